@@ -1,0 +1,5 @@
+function(emberlich_warnings target)
+	if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+		target_compile_options(${target} PRIVATE -Wall -Wextra)
+	endif()
+endfunction()
