@@ -1,0 +1,41 @@
+#include "fx/gl/GlApi.h"
+
+#include "fx/gl/GlEntryResolver.h"
+
+namespace fx::gl {
+
+GlApi gl;
+
+namespace {
+std::int32_t processLoadState = kGlApiNotLoaded;
+}
+
+std::int32_t loadGlApiWith(GlApi& table, std::int32_t& loadState, GlEntryResolver& resolver)
+{
+	// A complete table stays valid for the process; hosts call this on every instance.
+	if (loadState == kGlApiComplete)
+		return kGlApiComplete;
+
+	std::int32_t missing = 0;
+#define FX_GL_API_LOAD(type, name) \
+	table.name = reinterpret_cast<type>(resolver.resolve(#name)); \
+	if (table.name == nullptr) \
+		++missing;
+	FX_GL_API_ENTRIES(FX_GL_API_LOAD)
+#undef FX_GL_API_LOAD
+
+	loadState = missing == 0 ? kGlApiComplete : kGlApiIncomplete;
+	return loadState;
+}
+
+std::int32_t loadGlApi()
+{
+	return loadGlApiWith(gl, processLoadState, processGlEntryResolver());
+}
+
+std::int32_t glApiLoadState()
+{
+	return processLoadState;
+}
+
+}  // namespace fx::gl
