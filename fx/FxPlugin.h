@@ -1,0 +1,60 @@
+#pragma once
+// The effect framework: host operations, parameter registry and frame driver. An effect
+// derives from it, declares its parameters in its constructor and supplies three hooks.
+
+#include "ffgl/FFGLPlugin.h"
+#include "fx/FrameInfo.h"
+#include "fx/ParamDef.h"
+
+#include <string>
+#include <vector>
+
+namespace fx {
+
+class FxPlugin : public CFFGLPlugin {
+public:
+	explicit FxPlugin(PluginKind kind);
+	~FxPlugin() override = default;
+
+	FFResult InitGL(const FFGLViewportStruct* viewport) override;
+	FFResult DeInitGL() override;
+	char* GetParameterDisplay(FFUInt32 index) override;
+	FFResult SetFloatParameter(FFUInt32 index, float value) override;
+	FFResult SetTextParameter(FFUInt32 index, const char* value) override;
+	float GetFloatParameter(FFUInt32 index) override;
+	char* GetTextParameter(FFUInt32 index) override;
+	FFResult ProcessOpenGL(ProcessOpenGLStruct* frame) override;
+	FFResult SetTime(double seconds) override;
+	void SetBeatInfo(float bpm, float barPhase) override;
+
+	// The effect's hooks: create its GL objects, delete them (also a partly created set), draw a frame.
+	virtual bool initResources() = 0;
+	virtual void releaseResources() = 0;
+	virtual void render(const FrameInfo& frame) = 0;
+
+	// The current value in the parameter's own units; an option may hold a fraction.
+	float paramValue(ParamId id) const { return values_[static_cast<std::size_t>(id)]; }
+
+protected:
+	// Declaring, from the effect's constructor only, in the order the host lists them.
+	ParamId addFloatParam(const char* name, float defaultValue, float min, float max, const char* group);
+	ParamId addOptionParam(const char* name, const std::vector<std::string>& labels, int defaultIndex,
+		const char* group);
+	// Three consecutive parameters: red under the name, then name + "_green" and name + "_blue".
+	ParamId addColorParam(const char* name, float red, float green, float blue, const char* group);
+	void finishParams();
+
+private:
+	ParamId appendDef(ParamDef def, float value);
+
+	PluginKind kind_;
+	bool glReady_ = false;
+	bool resourcesReady_ = false;
+
+	std::vector<ParamDef> defs_;
+	std::vector<float> values_;
+	std::vector<std::string> texts_;
+	std::vector<std::string> displayTexts_;
+};
+
+}  // namespace fx
