@@ -1,0 +1,156 @@
+// The dispatch's failure paths, driven through plugMain in-process with a small plugin of the
+// kit whose construction, InitGL and GL loader can be told to fail. The real effect's answers
+// are checked through its binary in PluginAbiTest.
+
+#include "ffgl/FFGLExport.h"
+#include "ffgl/FFGLGlLoader.h"
+#include "fx/FxPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+
+namespace {
+
+struct Script {
+	bool throwOnConstruct = false;
+	bool failInit = false;
+	int constructed = 0;
+	int destroyed = 0;
+	int releaseCalls = 0;
+	int loaderCalls = 0;
+	std::int32_t loaderAnswer = 0;
+};
+Script script;
+
+class ProbePlugin : public fx::FxPlugin {
+public:
+	ProbePlugin() : fx::FxPlugin(fx::Source)
+	{
+		addFloatParam("Level", -8.0f, -180.0f, 180.0f, "Main");
+		if (script.throwOnConstruct)
+			throw std::bad_alloc();
+		finishParams();
+		++script.constructed;
+	}
+	~ProbePlugin() override { ++script.destroyed; }
+	bool initResources() override { return !script.failInit; }
+	void releaseResources() override { ++script.releaseCalls; }
+	void render(const fx::FrameInfo&) override {}
+};
+
+FFResult createProbe(CFFGLPlugin** instance)
+{
+	*instance = new ProbePlugin();
+	return FF_SUCCESS;
+}
+
+const CFFGLPluginInfo probeInfo(&createProbe,
+	{"PRB1", "Probe", 2, 1, 1, 0, FF_SOURCE_PLUGIN, "probe plugin", "tests"});
+
+std::int32_t countingLoader()
+{
+	++script.loaderCalls;
+	return script.loaderAnswer;
+}
+
+FFMixed call(FFUInt32 code, FFMixed input = ffUInt(0), void* instance = nullptr)
+{
+	return plugMain(code, input, instance);
+}
+
+class DispatchKit : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		call(ffcode::Deinitialise);
+		script = Script{};
+		ffgl::replaceGlApiLoader(&countingLoader);
+	}
+	void TearDown() override { call(ffcode::Deinitialise); }
+
+	FFGLViewportStruct viewport{0, 0, 64, 32};
+};
+
+TEST_F(DispatchKit, ThrowingConstructionAnswersFailureInsteadOfEscaping)
+{
+	script.throwOnConstruct = true;
+	struct Case {
+		const char* name;
+		FFUInt32 code;
+		bool answersPointer;
+	};
+	const Case cases[] = {
+		{"initialise", ffcode::Initialise, false},
+		{"number of parameters", ffcode::GetNumParameters, false},
+		{"parameter type", ffcode::GetParameterType, false},
+		{"parameter name", ffcode::GetParameterName, true},
+		{"file extension", ffcode::GetFileExtension, true},
+	};
+	for (const Case& c : cases) {
+		const FFMixed answer = call(c.code);
+		if (c.answersPointer)
+			EXPECT_EQ(answer.PointerValue, nullptr) << c.name;
+		else
+			EXPECT_EQ(answer.PointerValue, ffUInt(FF_FAIL).PointerValue) << c.name;
+	}
+
+	// The prototype can be made, then an instance's construction throws.
+	script.throwOnConstruct = false;
+	ASSERT_EQ(call(ffcode::Initialise).UIntValue, FF_SUCCESS);
+	script.throwOnConstruct = true;
+	const FFMixed instance = call(ffcode::InstantiateGL, ffPointer(&viewport));
+	EXPECT_EQ(instance.PointerValue, ffUInt(FF_FAIL).PointerValue);
+	EXPECT_EQ(script.loaderCalls, 0) << "construction fails before the loader runs";
+}
+
+TEST_F(DispatchKit, FailedLoaderFailsEveryLaterInstantiationWithoutRetrying)
+{
+	script.loaderAnswer = 1;
+	for (int attempt = 0; attempt < 3; ++attempt) {
+		const FFMixed instance = call(ffcode::InstantiateGL, ffPointer(&viewport));
+		EXPECT_EQ(instance.PointerValue, ffUInt(FF_FAIL).PointerValue) << "attempt " << attempt;
+	}
+	EXPECT_EQ(script.loaderCalls, 1);
+	// Every instance made for the attempts was destroyed again (the prototype stays).
+	EXPECT_EQ(script.constructed - script.destroyed, 1);
+}
+
+TEST_F(DispatchKit, LoaderRunsOncePerProcessAcrossInstances)
+{
+	FFMixed first = call(ffcode::InstantiateGL, ffPointer(&viewport));
+	FFMixed second = call(ffcode::InstantiateGL, ffPointer(&viewport));
+	ASSERT_NE(first.PointerValue, ffUInt(FF_FAIL).PointerValue);
+	ASSERT_NE(second.PointerValue, ffUInt(FF_FAIL).PointerValue);
+	EXPECT_EQ(script.loaderCalls, 1);
+	EXPECT_EQ(call(ffcode::DeinstantiateGL, ffUInt(0), first.PointerValue).UIntValue, FF_SUCCESS);
+	EXPECT_EQ(call(ffcode::DeinstantiateGL, ffUInt(0), second.PointerValue).UIntValue, FF_SUCCESS);
+	// Deinitialise leaves the loader's verdict alone.
+	call(ffcode::Deinitialise);
+	FFMixed third = call(ffcode::InstantiateGL, ffPointer(&viewport));
+	ASSERT_NE(third.PointerValue, ffUInt(FF_FAIL).PointerValue);
+	EXPECT_EQ(script.loaderCalls, 1);
+	call(ffcode::DeinstantiateGL, ffUInt(0), third.PointerValue);
+}
+
+TEST_F(DispatchKit, FailedInitGLReleasesAndDestroysTheInstance)
+{
+	ASSERT_EQ(call(ffcode::Initialise).UIntValue, FF_SUCCESS);
+	const int liveBefore = script.constructed - script.destroyed;
+	script.failInit = true;
+	const FFMixed instance = call(ffcode::InstantiateGL, ffPointer(&viewport));
+	EXPECT_EQ(instance.PointerValue, ffUInt(FF_FAIL).PointerValue);
+	EXPECT_EQ(script.releaseCalls, 1) << "releaseResources once, from InitGL; DeInitGL owes nothing";
+	EXPECT_EQ(script.constructed - script.destroyed, liveBefore);
+}
+
+TEST_F(DispatchKit, NullViewportOrMissingInstanceChangesNothing)
+{
+	EXPECT_EQ(call(ffcode::InstantiateGL).UIntValue, FF_FAIL);
+	EXPECT_EQ(script.loaderCalls, 0);
+	EXPECT_EQ(call(ffcode::DeinstantiateGL).UIntValue, FF_FAIL);
+	ProcessOpenGLStruct frame{0, nullptr, 0};
+	EXPECT_EQ(call(ffcode::ProcessOpenGL, ffPointer(&frame)).UIntValue, FF_FAIL);
+}
+
+}  // namespace
