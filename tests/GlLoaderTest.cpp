@@ -110,6 +110,14 @@ protected:
 	std::int32_t state = kGlApiNotLoaded;
 };
 
+// Nothing in this binary loads the process-wide table, so it must still be as the process began.
+TEST(GlLoaderProcessTable, StartsUnloadedWithEverySlotNull)
+{
+	EXPECT_EQ(glApiLoadState(), kGlApiNotLoaded);
+	for (const auto& [name, slot] : slotsOf(gl))
+		EXPECT_EQ(slot, nullptr) << name;
+}
+
 TEST_F(GlLoader, DriverJunkAnswersFallBackToLibraryOthersAreKept)
 {
 	struct Case {
