@@ -19,6 +19,8 @@ struct Script {
 	int destroyed = 0;
 	int releaseCalls = 0;
 	int loaderCalls = 0;
+	int connects = 0;
+	int disconnects = 0;
 	std::int32_t loaderAnswer = 0;
 };
 Script script;
@@ -37,6 +39,16 @@ public:
 	bool initResources() override { return !script.failInit; }
 	void releaseResources() override { ++script.releaseCalls; }
 	void render(const fx::FrameInfo&) override {}
+	FFResult Connect() override
+	{
+		++script.connects;
+		return FF_SUCCESS;
+	}
+	FFResult Disconnect() override
+	{
+		++script.disconnects;
+		return FF_SUCCESS;
+	}
 };
 
 FFResult createProbe(CFFGLPlugin** instance)
@@ -151,6 +163,29 @@ TEST_F(DispatchKit, NullViewportOrMissingInstanceChangesNothing)
 	EXPECT_EQ(call(ffcode::DeinstantiateGL).UIntValue, FF_FAIL);
 	ProcessOpenGLStruct frame{0, nullptr, 0};
 	EXPECT_EQ(call(ffcode::ProcessOpenGL, ffPointer(&frame)).UIntValue, FF_FAIL);
+}
+
+TEST_F(DispatchKit, FirstFrameConnectsOnceAndAfterEachDisconnect)
+{
+	const FFMixed instance = call(ffcode::InstantiateGL, ffPointer(&viewport));
+	ASSERT_NE(instance.PointerValue, ffUInt(FF_FAIL).PointerValue);
+	ProcessOpenGLStruct frame{0, nullptr, 0};
+	auto drawFrame = [&] { return call(ffcode::ProcessOpenGL, ffPointer(&frame), instance.PointerValue).UIntValue; };
+
+	EXPECT_EQ(drawFrame(), FF_SUCCESS);
+	EXPECT_EQ(drawFrame(), FF_SUCCESS);
+	EXPECT_EQ(script.connects, 1) << "the first frame connects";
+
+	call(ffcode::Connect, ffUInt(0), instance.PointerValue);
+	EXPECT_EQ(drawFrame(), FF_SUCCESS);
+	EXPECT_EQ(script.connects, 2) << "an explicit connect, then no second one from the frame";
+
+	call(ffcode::Disconnect, ffUInt(0), instance.PointerValue);
+	EXPECT_EQ(drawFrame(), FF_SUCCESS);
+	EXPECT_EQ(script.connects, 3) << "a frame after a disconnect connects again";
+
+	EXPECT_EQ(call(ffcode::DeinstantiateGL, ffUInt(0), instance.PointerValue).UIntValue, FF_SUCCESS);
+	EXPECT_EQ(script.disconnects, 2) << "deinstantiating a connected instance disconnects it";
 }
 
 }  // namespace

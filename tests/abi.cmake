@@ -1,0 +1,7 @@
+# The real plugin binary, loaded and driven by the headless host.
+add_executable(PluginAbiTest ${CMAKE_CURRENT_LIST_DIR}/PluginAbiTest.cpp)
+target_link_libraries(PluginAbiTest PRIVATE emberlich_host GTest::gtest_main)
+target_compile_definitions(PluginAbiTest PRIVATE EMBERLICH_PLUGIN_PATH="$<TARGET_FILE:Emberlich>")
+add_dependencies(PluginAbiTest Emberlich)
+emberlich_warnings(PluginAbiTest)
+gtest_discover_tests(PluginAbiTest)
