@@ -1,0 +1,124 @@
+// `emberlich info`: the plugin's identity and parameter table, read through plugMain alone.
+
+#include "host/PluginHost.h"
+#include "tools/Commands.h"
+#include "tools/LoadPlugin.h"
+#include "tools/TextTable.h"
+#include "tools/ToolOptions.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace tools {
+namespace {
+
+// The identity fields are fixed-width and carry no terminator when full.
+std::string fixedText(const char* field, std::size_t width)
+{
+	return std::string(field, strnlen(field, width));
+}
+
+std::string number(float value)
+{
+	char text[32];
+	std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+	return text;
+}
+
+std::string pluginTypeName(FFUInt32 type)
+{
+	switch (type) {
+	case 0: return "effect";
+	case FF_SOURCE_PLUGIN: return "source";
+	case 2: return "mixer";
+	default: return "unknown";
+	}
+}
+
+std::string defaultCell(const host::ParamDesc& desc)
+{
+	if (host::isTextType(desc.type))
+		return "\"" + desc.defaultText + "\"";
+	return number(desc.defaultValue);
+}
+
+std::string labelsCell(const host::ParamDesc& desc)
+{
+	std::string cell;
+	for (const host::ParamLabel& label : desc.labels) {
+		if (!cell.empty())
+			cell += ", ";
+		cell += number(label.value) + "=" + label.text;
+	}
+	return cell;
+}
+
+void printIdentity(const PluginInfoStruct& info, const host::ExtendedInfo& extended)
+{
+	TextTable table;
+	table.addRow({ "API version", std::to_string(info.APIMajorVersion) + "." + std::to_string(info.APIMinorVersion) });
+	table.addRow({ "Identifier", fixedText(info.PluginUniqueID, sizeof info.PluginUniqueID) });
+	table.addRow({ "Name", fixedText(info.PluginName, sizeof info.PluginName) });
+	table.addRow({ "Type", pluginTypeName(info.PluginType) + " (" + std::to_string(info.PluginType) + ")" });
+	table.addRow({ "Plugin version",
+		std::to_string(extended.majorVersion) + "." + std::to_string(extended.minorVersion) });
+	table.addRow({ "Description", extended.description });
+	table.addRow({ "About", extended.about });
+	table.print(stdout, "");
+}
+
+void printParameters(const std::vector<host::ParamDesc>& params)
+{
+	std::printf("\nParameters (%zu)\n", params.size());
+	TextTable table;
+	table.addRow({ "#", "Group", "Name", "Type", "Range", "Default", "Labels" });
+	for (const host::ParamDesc& desc : params) {
+		table.addRow({ std::to_string(desc.index), desc.group, desc.name, host::paramTypeName(desc.type),
+			number(desc.min) + " .. " + number(desc.max), defaultCell(desc), labelsCell(desc) });
+	}
+	table.print(stdout, "  ");
+}
+
+}  // namespace
+
+int runInfo(std::vector<std::string> args)
+{
+	std::string pluginPath = defaultPluginPath();
+	std::string error;
+	if (!takeOption(&args, "--plugin", &pluginPath, &error)) {
+		std::fprintf(stderr, "emberlich info: %s\n", error.c_str());
+		return kExitUsage;
+	}
+	if (!args.empty()) {
+		std::fprintf(stderr, "emberlich info: unexpected argument '%s'\n", args.front().c_str());
+		return kExitUsage;
+	}
+
+	const std::unique_ptr<host::PluginModule> module = loadPlugin(pluginPath);
+	if (!module)
+		return kExitFailed;
+	const host::PluginHost plugin(module->plugMain());
+
+	const std::optional<PluginInfoStruct> info = plugin.info();
+	const std::optional<host::ExtendedInfo> extended = plugin.extendedInfo();
+	if (!info || !extended) {
+		std::fprintf(stderr, "emberlich info: the plugin gives no %s\n", info ? "extended information" : "information");
+		return kExitFailed;
+	}
+	if (!plugin.initialise()) {
+		std::fprintf(stderr, "emberlich info: the plugin refused to initialise\n");
+		return kExitFailed;
+	}
+	const std::optional<std::vector<host::ParamDesc>> params = plugin.describeParameters(&error);
+	plugin.deinitialise();
+	if (!params) {
+		std::fprintf(stderr, "emberlich info: %s\n", error.c_str());
+		return kExitFailed;
+	}
+
+	printIdentity(*info, *extended);
+	printParameters(*params);
+	return kExitOk;
+}
+
+}  // namespace tools

@@ -1,0 +1,28 @@
+#include "tools/LoadPlugin.h"
+
+#include <cstdio>
+
+namespace tools {
+namespace {
+
+void printPluginLog(const char* text)
+{
+	std::fprintf(stderr, "plugin: %s\n", text ? text : "");
+}
+
+}  // namespace
+
+std::unique_ptr<host::PluginModule> loadPlugin(const std::string& path)
+{
+	std::string error;
+	std::unique_ptr<host::PluginModule> module = host::PluginModule::open(path, &error);
+	if (!module) {
+		std::fprintf(stderr, "emberlich: cannot load plugin %s: %s\n", path.c_str(), error.c_str());
+		return nullptr;
+	}
+	if (module->setLogCallback())
+		module->setLogCallback()(printPluginLog);
+	return module;
+}
+
+}  // namespace tools

@@ -1,0 +1,14 @@
+#pragma once
+// Opening the plugin for a command, with its log text routed to stderr.
+
+#include "host/PluginModule.h"
+
+#include <memory>
+#include <string>
+
+namespace tools {
+
+// Null after printing the loader's message on stderr.
+std::unique_ptr<host::PluginModule> loadPlugin(const std::string& path);
+
+}  // namespace tools

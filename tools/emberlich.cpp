@@ -1,0 +1,55 @@
+// The `emberlich` command: one sub-command per file, listed in the table below.
+
+#include "tools/Commands.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const tools::Command kCommands[] = {
+	{ "info", "[--plugin PATH]", "print the plugin's identity and parameter table, read through plugMain",
+		tools::runInfo },
+};
+
+void printUsage(std::FILE* out)
+{
+	std::fprintf(out, "usage: emberlich <command> [options]\n\ncommands:\n");
+	for (const tools::Command& command : kCommands)
+		std::fprintf(out, "  %s %s\n      %s\n", command.name, command.usage, command.summary);
+	std::fprintf(out,
+		"\noptions:\n"
+		"  --plugin PATH   the plugin module to load (default: the Emberlich.so built with this tool)\n"
+		"  --help          show this text\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+	if (argc < 2) {
+		printUsage(stderr);
+		return tools::kExitUsage;
+	}
+	const char* name = argv[1];
+	if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0 || std::strcmp(name, "help") == 0) {
+		printUsage(stdout);
+		return tools::kExitOk;
+	}
+	for (const tools::Command& command : kCommands) {
+		if (std::strcmp(name, command.name) != 0)
+			continue;
+		const std::vector<std::string> args(argv + 2, argv + argc);
+		for (const std::string& arg : args) {
+			if (arg == "--help") {
+				printUsage(stdout);
+				return tools::kExitOk;
+			}
+		}
+		return command.run(args);
+	}
+	std::fprintf(stderr, "emberlich: unknown command '%s' (try emberlich --help)\n", name);
+	return tools::kExitUsage;
+}
