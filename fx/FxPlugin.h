@@ -3,8 +3,11 @@
 // derives from it, declares its parameters in its constructor and supplies three hooks.
 
 #include "ffgl/FFGLPlugin.h"
+#include "fx/Clock.h"
+#include "fx/FrameClock.h"
 #include "fx/FrameInfo.h"
 #include "fx/ParamDef.h"
+#include "fx/gl/DrawState.h"
 
 #include <string>
 #include <vector>
@@ -35,7 +38,12 @@ public:
 	// The current value in the parameter's own units; an option may hold a fraction.
 	float paramValue(ParamId id) const { return values_[static_cast<std::size_t>(id)]; }
 
+	// Frames read this clock instead of the steady one; for tests of stalls, jumps and reversals.
+	void useClock(ClockReading reading) { clockReading_ = reading; }
+
 protected:
+	gl::DrawState& drawState() { return drawState_; }
+
 	// Declaring, from the effect's constructor only, in the order the host lists them.
 	ParamId addFloatParam(const char* name, float defaultValue, float min, float max, const char* group);
 	ParamId addOptionParam(const char* name, const std::vector<std::string>& labels, int defaultIndex,
@@ -46,10 +54,15 @@ protected:
 
 private:
 	ParamId appendDef(ParamDef def, float value);
+	// The texture record a frame renders from: the first input, or the viewport for a source.
+	bool frameInput(const ProcessOpenGLStruct& frame, FFGLTextureStruct& input) const;
 
 	PluginKind kind_;
 	bool glReady_ = false;
 	bool resourcesReady_ = false;
+	gl::DrawState drawState_;
+	FrameClock clock_;
+	ClockReading clockReading_ = &secondsNow;
 
 	std::vector<ParamDef> defs_;
 	std::vector<float> values_;
