@@ -5,3 +5,10 @@ target_compile_definitions(PluginAbiTest PRIVATE EMBERLICH_PLUGIN_PATH="$<TARGET
 add_dependencies(PluginAbiTest Emberlich)
 emberlich_warnings(PluginAbiTest)
 gtest_discover_tests(PluginAbiTest)
+
+add_executable(HostStateTest ${CMAKE_CURRENT_LIST_DIR}/HostStateTest.cpp)
+target_link_libraries(HostStateTest PRIVATE emberlich_host GTest::gtest_main)
+target_compile_definitions(HostStateTest PRIVATE EMBERLICH_PLUGIN_PATH="$<TARGET_FILE:Emberlich>")
+add_dependencies(HostStateTest Emberlich)
+emberlich_warnings(HostStateTest)
+gtest_discover_tests(HostStateTest)
