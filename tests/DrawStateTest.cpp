@@ -1,0 +1,380 @@
+// DrawState on the real driver: what each call leaves bound, the blend factors of each mode,
+// the covering triangle, and the neutral state reset leaves after a frame.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GlTestContext.h"
+#include "fx/gl/DrawState.h"
+#include "host/HostFramebuffer.h"
+
+namespace fx::shaders {
+// The plugin's full-screen vertex shader, embedded into the kit at build time.
+extern const char defaultVertexSource[];
+}  // namespace fx::shaders
+
+namespace fx::gl {
+namespace {
+
+using DrawStateTest = GlTestContext;
+
+const char kSolidFragmentSource[] = R"(#version 410 core
+out vec4 fragColor;
+void main()
+{
+	fragColor = vec4(0.25, 0.5, 0.75, 1.0);
+}
+)";
+
+GLuint compiled(GLenum stage, const char* source)
+{
+	const GLuint shader = gl.glCreateShader(stage);
+	gl.glShaderSource(shader, 1, &source, nullptr);
+	gl.glCompileShader(shader);
+	GLint ok = GL_FALSE;
+	gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+	if (!ok) {
+		char log[1024] = {};
+		gl.glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+		ADD_FAILURE() << "shader did not compile: " << log;
+	}
+	return shader;
+}
+
+// The real full-screen vertex shader with a fragment shader writing one solid colour.
+GLuint solidColorProgram()
+{
+	const GLuint vertex = compiled(GL_VERTEX_SHADER, fx::shaders::defaultVertexSource);
+	const GLuint fragment = compiled(GL_FRAGMENT_SHADER, kSolidFragmentSource);
+	const GLuint program = gl.glCreateProgram();
+	gl.glAttachShader(program, vertex);
+	gl.glAttachShader(program, fragment);
+	gl.glLinkProgram(program);
+	gl.glDeleteShader(vertex);
+	gl.glDeleteShader(fragment);
+	GLint ok = GL_FALSE;
+	gl.glGetProgramiv(program, GL_LINK_STATUS, &ok);
+	EXPECT_EQ(ok, GL_TRUE) << "program did not link";
+	return program;
+}
+
+GLint integer(GLenum name)
+{
+	GLint value = 0;
+	glGetIntegerv(name, &value);
+	return value;
+}
+
+GLint boundOnUnit(GLint unit, GLenum binding)
+{
+	gl.glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+	return integer(binding);
+}
+
+struct Viewport {
+	GLint x, y, width, height;
+};
+
+Viewport viewport()
+{
+	GLint v[4] = {-1, -1, -1, -1};
+	glGetIntegerv(GL_VIEWPORT, v);
+	return {v[0], v[1], v[2], v[3]};
+}
+
+std::unique_ptr<host::HostFramebuffer> makeHostFramebuffer()
+{
+	std::string error;
+	auto host = host::HostFramebuffer::create(32, 32, &error);
+	EXPECT_NE(host, nullptr) << error;
+	return host;
+}
+
+TEST_F(DrawStateTest, NewStateMatchesItsInitialValues)
+{
+	const DrawState state;
+	EXPECT_EQ(state.vertexArray, 0u);
+	EXPECT_EQ(state.hostFramebuffer, 0u);
+	EXPECT_EQ(state.maxUnit, -1);
+	EXPECT_EQ(state.arrayUnits, 0u);
+	EXPECT_FALSE(state.blendOn);
+}
+
+TEST_F(DrawStateTest, VertexArrayIsMadeOnceAndDeletedToZero)
+{
+	DrawState state;
+	ASSERT_TRUE(state.createVertexArray());
+	const GLuint first = state.vertexArray;
+	EXPECT_NE(first, 0u);
+	EXPECT_TRUE(state.createVertexArray());
+	EXPECT_EQ(state.vertexArray, first);
+
+	state.deleteVertexArray();
+	EXPECT_EQ(state.vertexArray, 0u);
+	state.deleteVertexArray();
+	EXPECT_EQ(state.vertexArray, 0u);
+}
+
+TEST_F(DrawStateTest, BeginFrameStoresHostAndClearsUnitsAndBlendButNotArrayUnits)
+{
+	DrawState state;
+	state.maxUnit = 6;
+	state.arrayUnits = 0x24u;
+	state.blendOn = true;
+	state.beginFrame(17u);
+	EXPECT_EQ(state.hostFramebuffer, 17u);
+	EXPECT_EQ(state.maxUnit, -1);
+	EXPECT_EQ(state.arrayUnits, 0x24u);
+	EXPECT_FALSE(state.blendOn);
+}
+
+TEST_F(DrawStateTest, BindTextureLeavesUnitActiveAndRecordsHighestUnitAndArrays)
+{
+	GLuint textures[2] = {};
+	glGenTextures(2, textures);
+	DrawState state;
+
+	state.bindTexture(5, textures[0], GL_TEXTURE_2D);
+	EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE5);
+	EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(textures[0]));
+	EXPECT_EQ(state.maxUnit, 5);
+	EXPECT_EQ(state.arrayUnits, 0u);
+
+	state.bindTexture(2, textures[1], GL_TEXTURE_2D_ARRAY);
+	EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE2);
+	EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D_ARRAY), static_cast<GLint>(textures[1]));
+	EXPECT_EQ(state.maxUnit, 5);
+	EXPECT_EQ(state.arrayUnits, 1u << 2);
+
+	state.reset();
+	glDeleteTextures(2, textures);
+}
+
+TEST_F(DrawStateTest, ResetUnbindsOnlyUnitsUpToMaxUnitAndOnlyRecordedArrays)
+{
+	GLuint flat[6] = {};
+	glGenTextures(6, flat);
+	GLuint arrays[2] = {};
+	glGenTextures(2, arrays);
+	// Behind DrawState's back: 2D textures on units 0 to 4 and a 2D array on unit 2.
+	for (GLint unit = 0; unit <= 4; ++unit) {
+		gl.glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+		glBindTexture(GL_TEXTURE_2D, flat[unit]);
+	}
+	gl.glActiveTexture(GL_TEXTURE2);
+	glBindTexture(GL_TEXTURE_2D_ARRAY, arrays[0]);
+
+	DrawState state;
+	state.bindTexture(3, arrays[1], GL_TEXTURE_2D_ARRAY);
+	state.reset();
+
+	EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
+	EXPECT_EQ(state.maxUnit, -1);
+	EXPECT_EQ(state.arrayUnits, 0u);
+
+	struct Case {
+		const char* name;
+		GLint unit;
+		GLenum binding;
+		GLuint want;
+	};
+	const Case cases[] = {
+		{"2D on unit 0", 0, GL_TEXTURE_BINDING_2D, 0},
+		{"2D on unit 1", 1, GL_TEXTURE_BINDING_2D, 0},
+		{"2D on unit 2", 2, GL_TEXTURE_BINDING_2D, 0},
+		{"2D on unit 3", 3, GL_TEXTURE_BINDING_2D, 0},
+		{"2D array on unit 3 (bound through DrawState)", 3, GL_TEXTURE_BINDING_2D_ARRAY, 0},
+		{"2D array on unit 2 (not recorded)", 2, GL_TEXTURE_BINDING_2D_ARRAY, arrays[0]},
+		{"2D on unit 4 (above maxUnit)", 4, GL_TEXTURE_BINDING_2D, flat[4]},
+	};
+	for (const Case& c : cases)
+		EXPECT_EQ(boundOnUnit(c.unit, c.binding), static_cast<GLint>(c.want)) << c.name;
+
+	glDeleteTextures(6, flat);
+	glDeleteTextures(2, arrays);
+}
+
+TEST_F(DrawStateTest, ResetLeavesBlendProgramVertexArrayBufferNeutralAndHostBound)
+{
+	auto host = makeHostFramebuffer();
+	ASSERT_NE(host, nullptr);
+	RenderTarget offscreen;
+	ASSERT_TRUE(offscreen.create(16, 16, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
+	const GLuint program = solidColorProgram();
+	GLuint buffer = 0;
+	gl.glGenBuffers(1, &buffer);
+
+	DrawState state;
+	ASSERT_TRUE(state.createVertexArray());
+	state.beginFrame(host->framebuffer());
+	state.setBlend(BlendMode::Screen);
+	gl.glBlendEquation(GL_MAX);
+	gl.glUseProgram(program);
+	gl.glBindVertexArray(state.vertexArray);
+	gl.glBindBuffer(GL_ARRAY_BUFFER, buffer);
+	state.bindTarget(offscreen);
+
+	state.reset();
+
+	EXPECT_FALSE(glIsEnabled(GL_BLEND));
+	EXPECT_FALSE(state.blendOn);
+	EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD);
+	EXPECT_EQ(integer(GL_BLEND_EQUATION_ALPHA), GL_FUNC_ADD);
+	EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_ONE);
+	EXPECT_EQ(integer(GL_BLEND_SRC_ALPHA), GL_ONE);
+	EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_ZERO);
+	EXPECT_EQ(integer(GL_BLEND_DST_ALPHA), GL_ZERO);
+	EXPECT_EQ(integer(GL_CURRENT_PROGRAM), 0);
+	EXPECT_EQ(integer(GL_VERTEX_ARRAY_BINDING), 0);
+	EXPECT_EQ(integer(GL_ARRAY_BUFFER_BINDING), 0);
+	EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), static_cast<GLint>(host->framebuffer()));
+	// The viewport is the frame driver's to restore.
+	const Viewport v = viewport();
+	EXPECT_EQ(v.width, 16);
+	EXPECT_EQ(v.height, 16);
+
+	gl.glDeleteBuffers(1, &buffer);
+	gl.glDeleteProgram(program);
+	state.deleteVertexArray();
+	offscreen.release();
+}
+
+TEST_F(DrawStateTest, BindTargetAndBindHostSetFramebufferAndViewport)
+{
+	auto host = makeHostFramebuffer();
+	ASSERT_NE(host, nullptr);
+	RenderTarget live;
+	ASSERT_TRUE(live.create(40, 24, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
+	const RenderTarget empty{};
+	RenderTarget elsewhere;
+	ASSERT_TRUE(elsewhere.create(4, 4, GL_RGBA8, GL_NEAREST, GL_CLAMP_TO_EDGE));
+
+	struct Case {
+		const char* name;
+		const RenderTarget* target;  // null: bindHost
+		GLint hostWidth;
+		GLint hostHeight;
+		GLuint wantFramebuffer;
+		GLint wantWidth;
+		GLint wantHeight;
+	};
+	const Case cases[] = {
+		{"empty target", &empty, 0, 0, 0, 0, 0},
+		{"live target", &live, 0, 0, live.framebuffer, 40, 24},
+		{"host", nullptr, 50, 30, host->framebuffer(), 50, 30},
+	};
+	for (const Case& c : cases) {
+		gl.glBindFramebuffer(GL_FRAMEBUFFER, elsewhere.framebuffer);
+		glViewport(1, 2, 3, 4);
+		DrawState state;
+		state.beginFrame(host->framebuffer());
+		if (c.target)
+			state.bindTarget(*c.target);
+		else
+			state.bindHost(c.hostWidth, c.hostHeight);
+
+		EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), static_cast<GLint>(c.wantFramebuffer)) << c.name;
+		const Viewport v = viewport();
+		EXPECT_EQ(v.x, 0) << c.name;
+		EXPECT_EQ(v.y, 0) << c.name;
+		EXPECT_EQ(v.width, c.wantWidth) << c.name;
+		EXPECT_EQ(v.height, c.wantHeight) << c.name;
+	}
+	gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	live.release();
+	elsewhere.release();
+}
+
+TEST_F(DrawStateTest, SetBlendSetsEachModesFactorsWithAddition)
+{
+	struct Case {
+		const char* name;
+		BlendMode mode;
+		GLint srcRgb;
+		GLint dstRgb;
+		GLint srcAlpha;
+		GLint dstAlpha;
+	};
+	const Case cases[] = {
+		{"Over", BlendMode::Over, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA},
+		{"Add", BlendMode::Add, GL_ONE, GL_ONE, GL_ZERO, GL_ONE},
+		{"Screen", BlendMode::Screen, GL_ONE, GL_ONE_MINUS_SRC_COLOR, GL_ONE, GL_ONE_MINUS_SRC_ALPHA},
+	};
+	for (const Case& c : cases) {
+		glDisable(GL_BLEND);
+		gl.glBlendEquation(GL_MAX);
+		glBlendFunc(GL_DST_COLOR, GL_SRC_COLOR);
+		DrawState state;
+		state.setBlend(c.mode);
+
+		EXPECT_TRUE(glIsEnabled(GL_BLEND)) << c.name;
+		EXPECT_TRUE(state.blendOn) << c.name;
+		EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD) << c.name;
+		EXPECT_EQ(integer(GL_BLEND_EQUATION_ALPHA), GL_FUNC_ADD) << c.name;
+		EXPECT_EQ(integer(GL_BLEND_SRC_RGB), c.srcRgb) << c.name;
+		EXPECT_EQ(integer(GL_BLEND_DST_RGB), c.dstRgb) << c.name;
+		EXPECT_EQ(integer(GL_BLEND_SRC_ALPHA), c.srcAlpha) << c.name;
+		EXPECT_EQ(integer(GL_BLEND_DST_ALPHA), c.dstAlpha) << c.name;
+
+		// Switching off keeps the factors for whoever blends next.
+		state.disableBlend();
+		EXPECT_FALSE(glIsEnabled(GL_BLEND)) << c.name;
+		EXPECT_FALSE(state.blendOn) << c.name;
+		EXPECT_EQ(integer(GL_BLEND_SRC_RGB), c.srcRgb) << c.name;
+		EXPECT_EQ(integer(GL_BLEND_DST_ALPHA), c.dstAlpha) << c.name;
+	}
+}
+
+TEST_F(DrawStateTest, DisableBlendLeavesBlendingItDidNotEnableAlone)
+{
+	// glDisable is linked directly, so "no call" shows as blending enabled elsewhere staying on.
+	DrawState state;
+	glEnable(GL_BLEND);
+	state.disableBlend();
+	EXPECT_TRUE(glIsEnabled(GL_BLEND));
+	EXPECT_FALSE(state.blendOn);
+
+	// beginFrame forgets an earlier frame's setBlend, so the next frame leaves it alone too.
+	state.setBlend(BlendMode::Add);
+	state.beginFrame(0);
+	state.disableBlend();
+	EXPECT_TRUE(glIsEnabled(GL_BLEND));
+	glDisable(GL_BLEND);
+}
+
+TEST_F(DrawStateTest, DrawFullscreenCoversTheWholeTarget)
+{
+	RenderTarget target;
+	ASSERT_TRUE(target.create(48, 30, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE));
+	const GLuint program = solidColorProgram();
+	DrawState state;
+	ASSERT_TRUE(state.createVertexArray());
+	state.beginFrame(0);
+
+	state.bindTarget(target);
+	gl.glUseProgram(program);
+	state.drawFullscreen();
+	EXPECT_EQ(integer(GL_VERTEX_ARRAY_BINDING), static_cast<GLint>(state.vertexArray));
+	state.reset();
+
+	std::vector<float> rgba(static_cast<std::size_t>(48) * 30 * 4, -1.0f);
+	glBindTexture(GL_TEXTURE_2D, target.color.id);
+	glPixelStorei(GL_PACK_ALIGNMENT, 1);
+	glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, rgba.data());
+	const float want[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+	std::size_t wrong = 0;
+	for (std::size_t i = 0; i < rgba.size(); ++i)
+		wrong += rgba[i] != want[i % 4];
+	EXPECT_EQ(wrong, 0u) << "first pixel: " << rgba[0] << ", " << rgba[1] << ", " << rgba[2] << ", " << rgba[3];
+
+	gl.glDeleteProgram(program);
+	state.deleteVertexArray();
+	target.release();
+}
+
+}  // namespace
+}  // namespace fx::gl
