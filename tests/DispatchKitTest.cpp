@@ -1,6 +1,9 @@
 // The dispatch's failure paths, driven through plugMain in-process with a small plugin of the
-// kit whose construction, InitGL and GL loader can be told to fail. The real effect's answers
-// are checked through its binary in PluginAbiTest.
+// kit whose construction, InitGL and GL loader can be told to fail. Instances get a real GL
+// context; only the loader's verdict is scripted. The real effect's answers are checked
+// through its binary in PluginAbiTest.
+
+#include "GlTestContext.h"
 
 #include "ffgl/FFGLExport.h"
 #include "ffgl/FFGLGlLoader.h"
@@ -60,10 +63,11 @@ FFResult createProbe(CFFGLPlugin** instance)
 const CFFGLPluginInfo probeInfo(&createProbe,
 	{"PRB1", "Probe", 2, 1, 1, 0, FF_SOURCE_PLUGIN, "probe plugin", "tests"});
 
+// Counts its calls; resolves the real entry points unless told to report a failure.
 std::int32_t countingLoader()
 {
 	++script.loaderCalls;
-	return script.loaderAnswer;
+	return script.loaderAnswer != 0 ? script.loaderAnswer : fx::gl::loadGlApi();
 }
 
 FFMixed call(FFUInt32 code, FFMixed input = ffUInt(0), void* instance = nullptr)
@@ -71,15 +75,20 @@ FFMixed call(FFUInt32 code, FFMixed input = ffUInt(0), void* instance = nullptr)
 	return plugMain(code, input, instance);
 }
 
-class DispatchKit : public ::testing::Test {
+class DispatchKit : public GlTestContext {
 protected:
 	void SetUp() override
 	{
+		GlTestContext::SetUp();
 		call(ffcode::Deinitialise);
 		script = Script{};
 		ffgl::replaceGlApiLoader(&countingLoader);
 	}
-	void TearDown() override { call(ffcode::Deinitialise); }
+	void TearDown() override
+	{
+		call(ffcode::Deinitialise);
+		GlTestContext::TearDown();
+	}
 
 	FFGLViewportStruct viewport{0, 0, 64, 32};
 };
