@@ -141,7 +141,7 @@ void wisps(vec3 ro, vec3 rd, float ta, float tb, int n, inout vec3 col, inout fl
 bool traceSurface(vec3 ro, vec3 rd, float t0, float t1, out float t, out float dmin, out float tmin)
 {
 	t = t0;
-	dmin = 1e9;
+	dmin = 1.0e9;
 	tmin = t0;
 	float margin = traceMargin(gLvl);
 	int nTrace = traceSteps(uSteps);
