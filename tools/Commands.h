@@ -15,9 +15,15 @@ struct Command {
 	const char* name;
 	const char* usage;    // the arguments, e.g. "[--plugin PATH]"
 	const char* summary;  // one line for --help
+	const char* help;     // the full text of `emberlich NAME --help`; null for the summary only
 	int (*run)(std::vector<std::string> args);
 };
 
 int runInfo(std::vector<std::string> args);
+int runRender(std::vector<std::string> args);
+int runSheet(std::vector<std::string> args);
+
+extern const char* const kRenderHelp;
+extern const char* const kSheetHelp;
 
 }  // namespace tools

@@ -12,16 +12,20 @@ void printPluginLog(const char* text)
 
 }  // namespace
 
+std::unique_ptr<host::PluginModule> openPlugin(const std::string& path, std::string* error)
+{
+	std::unique_ptr<host::PluginModule> module = host::PluginModule::open(path, error);
+	if (module && module->setLogCallback())
+		module->setLogCallback()(printPluginLog);
+	return module;
+}
+
 std::unique_ptr<host::PluginModule> loadPlugin(const std::string& path)
 {
 	std::string error;
-	std::unique_ptr<host::PluginModule> module = host::PluginModule::open(path, &error);
-	if (!module) {
+	std::unique_ptr<host::PluginModule> module = openPlugin(path, &error);
+	if (!module)
 		std::fprintf(stderr, "emberlich: cannot load plugin %s: %s\n", path.c_str(), error.c_str());
-		return nullptr;
-	}
-	if (module->setLogCallback())
-		module->setLogCallback()(printPluginLog);
 	return module;
 }
 

@@ -10,8 +10,14 @@
 namespace {
 
 const tools::Command kCommands[] = {
-	{ "info", "[--plugin PATH]", "print the plugin's identity and parameter table, read through plugMain",
+	{ "info", "[--plugin PATH]", "print the plugin's identity and parameter table, read through plugMain", nullptr,
 		tools::runInfo },
+	{ "render", "[-o OUT] [--size WxH] [--frames N] [--fps R] [--set NAME=VALUE]... [options]",
+		"render a still, a PNG sequence or a clip (.mp4 .webm .mov .gif through ffmpeg)", tools::kRenderHelp,
+		tools::runRender },
+	{ "sheet", "--columns AXIS [--rows AXIS] [-o OUT.png] [--cell WxH] [--set NAME=VALUE]... [options]",
+		"render a contact sheet: one labelled cell per setting of one or two parameters", tools::kSheetHelp,
+		tools::runSheet },
 };
 
 void printUsage(std::FILE* out)
@@ -22,7 +28,12 @@ void printUsage(std::FILE* out)
 	std::fprintf(out,
 		"\noptions:\n"
 		"  --plugin PATH   the plugin module to load (default: the Emberlich.so built with this tool)\n"
-		"  --help          show this text\n");
+		"  --help          show this text, or with a command, that command's options\n");
+}
+
+bool isHelp(const char* arg)
+{
+	return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
 }
 
 }  // namespace
@@ -34,7 +45,7 @@ int main(int argc, char** argv)
 		return tools::kExitUsage;
 	}
 	const char* name = argv[1];
-	if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0 || std::strcmp(name, "help") == 0) {
+	if (isHelp(name) || std::strcmp(name, "help") == 0) {
 		printUsage(stdout);
 		return tools::kExitOk;
 	}
@@ -43,8 +54,11 @@ int main(int argc, char** argv)
 			continue;
 		const std::vector<std::string> args(argv + 2, argv + argc);
 		for (const std::string& arg : args) {
-			if (arg == "--help") {
-				printUsage(stdout);
+			if (isHelp(arg.c_str())) {
+				if (command.help)
+					std::fputs(command.help, stdout);
+				else
+					printUsage(stdout);
 				return tools::kExitOk;
 			}
 		}

@@ -7,7 +7,7 @@ float sdEll(vec3 p, vec3 r)
 {
 	float k0 = length(p / r);
 	float k1 = length(p / (r * r));
-	return k0 * (k0 - 1.0) / max(k1, 1e-5);
+	return k0 * (k0 - 1.0) / max(k1, 1.0e-5);
 }
 
 float sdCap(vec3 p, vec3 a, vec3 b, float r)

@@ -1,0 +1,20 @@
+#include "FlameShaderPieces.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+std::string flameShaderPieces(const std::vector<std::string>& names)
+{
+	std::string text;
+	for (const std::string& name : names) {
+		const std::string path = std::string(EMBERLICH_SHADER_DIR) + "/" + name;
+		std::ifstream in(path, std::ios::binary);
+		if (!in)
+			throw std::runtime_error("cannot read shader piece " + path);
+		std::ostringstream contents;
+		contents << in.rdbuf();
+		text += contents.str();
+	}
+	return text;
+}

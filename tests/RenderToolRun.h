@@ -1,0 +1,36 @@
+#pragma once
+// Runs the built `emberlich` tool as a user would, in a scratch folder, and reads what it wrote.
+
+#include "tools/RgbaImage.h"
+
+#include <string>
+#include <vector>
+
+struct ToolRun {
+	int exitCode = -1;
+	std::string out;  // standard output
+	std::string err;  // standard error
+};
+
+// `emberlich ARGS...` with the working folder `folder`; `path` replaces $PATH when not empty.
+ToolRun runTool(const std::vector<std::string>& args, const std::string& folder, const std::string& path = "");
+
+// "render" with a small size, few warm-up frames and no progress bar, then `extra`.
+std::vector<std::string> smallRenderArgs(const std::vector<std::string>& extra);
+
+// A fresh empty folder under the test's temporary folder.
+std::string scratchFolder(const std::string& name);
+
+// The names in `folder`, sorted, hidden ones included.
+std::vector<std::string> filesIn(const std::string& folder);
+
+// The PNG at `path`; fails the current test when it cannot be read.
+tools::RgbaImage loadPng(const std::string& path);
+
+// Alpha-weighted mean position of the picture's pixels, in pixels from the top-left corner.
+struct Centroid {
+	double x = 0.0;
+	double y = 0.0;
+	double weight = 0.0;
+};
+Centroid alphaCentroid(const tools::RgbaImage& image);

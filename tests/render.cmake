@@ -1,0 +1,27 @@
+# The `emberlich` tool: its command-line rules in-process, and the built tool rendering the
+# built plugin on the real driver, as a user runs it.
+add_executable(ToolOptionsTest ${CMAKE_CURRENT_LIST_DIR}/ToolOptionsTest.cpp)
+target_link_libraries(ToolOptionsTest PRIVATE emberlich_tool GTest::gtest_main)
+add_dependencies(ToolOptionsTest Emberlich)
+emberlich_warnings(ToolOptionsTest)
+gtest_discover_tests(ToolOptionsTest)
+
+# A source plugin that refuses every instance.
+add_library(RenderRefusingPlugin MODULE ${CMAKE_CURRENT_LIST_DIR}/RenderRefusingPlugin.cpp)
+target_include_directories(RenderRefusingPlugin PRIVATE ${PROJECT_SOURCE_DIR})
+set_target_properties(RenderRefusingPlugin PROPERTIES PREFIX "")
+
+add_library(render_tool_run STATIC ${CMAKE_CURRENT_LIST_DIR}/RenderToolRun.cpp)
+target_link_libraries(render_tool_run PUBLIC emberlich_tool GTest::gtest)
+target_include_directories(render_tool_run PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_compile_definitions(render_tool_run PRIVATE EMBERLICH_TOOL_PATH="$<TARGET_FILE:emberlich>")
+emberlich_warnings(render_tool_run)
+
+foreach(test IN ITEMS RenderErrorsTest)
+	add_executable(${test} ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp)
+	target_link_libraries(${test} PRIVATE render_tool_run GTest::gtest_main)
+	target_compile_definitions(${test} PRIVATE REFUSING_PLUGIN_PATH="$<TARGET_FILE:RenderRefusingPlugin>")
+	add_dependencies(${test} emberlich RenderRefusingPlugin)
+	emberlich_warnings(${test})
+	gtest_discover_tests(${test})
+endforeach()

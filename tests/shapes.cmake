@@ -1,0 +1,13 @@
+# The flame program's shapes and fire surface on the real driver, through the GLSL rig.
+
+# Reads effect/shaders/ pieces at test time; any GL test of the flame pieces may link it.
+add_library(flame_shader_pieces STATIC ${CMAKE_CURRENT_LIST_DIR}/FlameShaderPieces.cpp)
+target_include_directories(flame_shader_pieces PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_compile_definitions(flame_shader_pieces PRIVATE
+	EMBERLICH_SHADER_DIR="${PROJECT_SOURCE_DIR}/effect/shaders")
+emberlich_warnings(flame_shader_pieces)
+
+add_gl_test(fire_shapes_test
+	${CMAKE_CURRENT_LIST_DIR}/ShapesTest.cpp
+	${CMAKE_CURRENT_LIST_DIR}/SurfaceTest.cpp)
+target_link_libraries(fire_shapes_test PRIVATE glsl_rig flame_shader_pieces)

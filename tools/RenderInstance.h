@@ -1,0 +1,62 @@
+#pragma once
+// One plugin instance driven frame by frame as a host drives it: parameters set, tempo sent
+// every frame, each frame drawn into a host framebuffer and read back.
+
+#include "host/HostFramebuffer.h"
+#include "tools/ParamSettings.h"
+#include "tools/PluginSession.h"
+#include "tools/ToolOptions.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+struct FrameTiming {
+	double fps = 30.0;
+	// Beats per minute sent with every frame; none sends no tempo at all.
+	std::optional<float> bpm;
+
+	// The effect time between frames: 1/fps, but never more than the plugin's largest step.
+	double step() const;
+};
+
+class RenderInstance {
+public:
+	// Instantiates at `size` with `settings` applied. Needs the session's GL started. Null with an
+	// error text when the plugin refuses.
+	static std::unique_ptr<RenderInstance> create(const PluginSession& session, ImageSize size,
+		const std::vector<ParamSetting>& settings, const FrameTiming& timing, std::string* error);
+	~RenderInstance();
+
+	RenderInstance(const RenderInstance&) = delete;
+	RenderInstance& operator=(const RenderInstance&) = delete;
+
+	// Frames that only move the plugin's clocks on. Drawn at a small size when the plugin
+	// accepts a resize, since nothing of them is kept.
+	bool warmUp(int frames, std::string* error);
+
+	// Draws the next frame and reads it back: GL rows (bottom-up), premultiplied RGBA8.
+	bool renderFrame(std::vector<std::uint8_t>* glPixels, std::string* error);
+
+	ImageSize size() const { return size_; }
+
+private:
+	RenderInstance(const PluginSession& session, ImageSize size, const FrameTiming& timing)
+		: session_(session), size_(size), timing_(timing) {}
+
+	bool drawInto(const host::HostFramebuffer& target, std::string* error);
+	bool resizeTo(ImageSize size);
+
+	const PluginSession& session_;
+	ImageSize size_;
+	FrameTiming timing_;
+	FFInstanceID instance_ = nullptr;
+	std::unique_ptr<host::HostFramebuffer> framebuffer_;
+	long framesDrawn_ = 0;
+};
+
+}  // namespace tools
