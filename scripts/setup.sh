@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs whatever the build and the tests need and is missing. Safe to run again.
+# Video output needs ffmpeg, which is large and optional: pass --video (or set
+# EMBERLICH_VIDEO=1) to install it too.
 set -euo pipefail
 
 packages=(
@@ -7,9 +9,21 @@ packages=(
 	libgtest-dev
 	libegl-dev libegl-mesa0 libgl1-mesa-dri libgl-dev libopengl-dev
 	libpng-dev
+	libfreetype-dev fonts-dejavu-core
 	glslang-tools
 	binutils
 )
+
+video=${EMBERLICH_VIDEO:-0}
+for arg in "$@"; do
+	case "$arg" in
+	--video) video=1 ;;
+	*) echo "usage: scripts/setup.sh [--video]" >&2; exit 2 ;;
+	esac
+done
+if [ "$video" = 1 ]; then
+	packages+=(ffmpeg)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
