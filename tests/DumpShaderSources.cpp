@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "effect/ShaderSourceList.h"
 #include "fx/gl/ShaderSource.h"
 #include "fx/shaders/ShaderSourceList.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
 		return 2;
 	}
 	// One call per source list; a list kept elsewhere (an effect's programs) joins here.
-	const bool written = writeAll(fx::shaders::kShaderSources, argv[1]);
+	const bool written = writeAll(fx::shaders::kShaderSources, argv[1])
+		&& writeAll(emberlich::shaders::kEffectShaderSources, argv[1]);
 	return written ? 0 : 1;
 }

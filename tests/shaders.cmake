@@ -21,7 +21,7 @@ target_link_libraries(glsl_chunk_test PRIVATE glsl_rig)
 
 # Writes every listed source include-expanded; the test runs glslangValidator on each.
 add_executable(dump_shader_sources ${CMAKE_CURRENT_LIST_DIR}/DumpShaderSources.cpp)
-target_link_libraries(dump_shader_sources PRIVATE fxkit)
+target_link_libraries(dump_shader_sources PRIVATE fxkit emberlich_core)
 emberlich_warnings(dump_shader_sources)
 
 find_program(GLSLANG_VALIDATOR glslangValidator)
