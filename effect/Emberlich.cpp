@@ -1,8 +1,19 @@
 #include "effect/Emberlich.h"
 
+#include "effect/ShaderSources.h"
+
 namespace emberlich {
 
-Emberlich::Emberlich() : fx::FxPlugin(fx::Source)
+Emberlich::Emberlich() : Emberlich(EffectSources{shaders::fireSource, shaders::compSource})
+{
+}
+
+Emberlich::Emberlich(const EffectSources& sources) : fx::FxPlugin(fx::Source), sources_(sources)
+{
+	declareParameters();
+}
+
+void Emberlich::declareParameters()
 {
 	shape_ = addOptionParam("Shape", {"Skull", "Head", "Fire Orb"}, 0, "Shape");
 	turn_ = addFloatParam("Turn", -8.0f, -180.0f, 180.0f, "Shape");  // degrees
@@ -35,19 +46,10 @@ Emberlich::Emberlich() : fx::FxPlugin(fx::Source)
 	finishParams();
 }
 
-bool Emberlich::initResources()
+ResourceNames Emberlich::resourceNames() const
 {
-	// No GL objects yet: the fire and composite programs arrive with the renderer.
-	return true;
-}
-
-void Emberlich::releaseResources()
-{
-}
-
-void Emberlich::render(const fx::FrameInfo&)
-{
-	// Draws nothing yet; the host framebuffer keeps what the host put there.
+	return ResourceNames{fireProgram_.program, compProgram_.program, noiseTex_, flameTarget_.framebuffer,
+		flameTarget_.color.id};
 }
 
 }  // namespace emberlich

@@ -2,19 +2,49 @@
 // The burning-head fire generator: its parameters, GPU resources and frame rendering.
 
 #include "fx/FxPlugin.h"
+#include "fx/gl/RenderTarget.h"
+#include "fx/gl/ShaderProgram.h"
+
+#include <cstdint>
 
 namespace emberlich {
+
+// The fragment sources the effect builds its two programs from.
+struct EffectSources {
+	const char* fire;
+	const char* composite;
+};
+
+// The effect's GL object names, for checks from outside.
+struct ResourceNames {
+	std::uint32_t fireProgram;
+	std::uint32_t compProgram;
+	std::uint32_t noiseTexture;
+	std::uint32_t flameFramebuffer;
+	std::uint32_t flameTexture;
+};
 
 class Emberlich : public fx::FxPlugin {
 public:
 	Emberlich();
+	// Builds from other sources than the shipped ones; for tests of the failure paths.
+	explicit Emberlich(const EffectSources& sources);
 	~Emberlich() override = default;
 
 	bool initResources() override;
 	void releaseResources() override;
 	void render(const fx::FrameInfo& frame) override;
 
+	ResourceNames resourceNames() const;
+
 private:
+	void declareParameters();
+	bool uploadNoiseVolume();
+	void setFireUniforms(float aspect, int bufferHeight, int steps, float level);
+	void setCompositeUniforms();
+
+	EffectSources sources_;
+
 	// Host parameter numbers, in the order the host lists them.
 	fx::ParamId shape_;
 	fx::ParamId turn_;
@@ -39,9 +69,14 @@ private:
 	fx::ParamId glowColor_;  // red channel; green and blue follow
 	fx::ParamId quality_;
 
+	fx::gl::ShaderProgram fireProgram_;
+	fx::gl::ShaderProgram compProgram_;
+	fx::gl::RenderTarget flameTarget_;
+	std::uint32_t noiseTex_ = 0;
+
 	float flameTime_ = 0.0f;  // seconds, scaled by Speed
 	float spinAngle_ = 0.0f;  // radians, from Auto Spin
-	float beatEnv_ = 0.0f;    // 0..1, decays after each beat
+	float beatEnv_ = 0.0f;    // 0..1, jumps to 1 on a beat and decays
 };
 
 }  // namespace emberlich

@@ -27,9 +27,8 @@ protected:
 
 	void TearDown() override
 	{
-		if (context) {
-			EXPECT_TRUE(context->errors().empty()) << "GL errors: " << context->errors().front();
-		}
+		if (context && !context->errors().empty())
+			ADD_FAILURE() << "GL error: " << context->errors().front();
 	}
 
 	std::unique_ptr<host::EglContext> context;
