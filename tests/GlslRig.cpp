@@ -174,8 +174,26 @@ std::string glslRigSource(const std::vector<GlslProbe>& probes, const GlslRigOpt
 
 GlslRigResult evaluateGlsl(const std::vector<GlslProbe>& probes, const GlslRigOptions& options)
 {
-	const int count = static_cast<int>(probes.size());
-	return render(glslRigSource(probes, options), count, options);
+	// llvmpipe answers 0 for every case from the 80th on once a switch has about 100 cases:
+	// keep each program's switch well below that.
+	constexpr std::size_t kProbesPerProgram = 64;
+	if (probes.size() <= kProbesPerProgram)
+		return render(glslRigSource(probes, options), static_cast<int>(probes.size()), options);
+
+	GlslRigResult all;
+	all.ok = true;
+	for (std::size_t first = 0; first < probes.size() && all.ok; first += kProbesPerProgram) {
+		const std::size_t last = std::min(probes.size(), first + kProbesPerProgram);
+		const std::vector<GlslProbe> batch(probes.begin() + static_cast<std::ptrdiff_t>(first),
+			probes.begin() + static_cast<std::ptrdiff_t>(last));
+		GlslRigResult part = render(glslRigSource(batch, options), static_cast<int>(batch.size()), options);
+		all.ok = part.ok;
+		all.error = part.error;
+		all.values.insert(all.values.end(), part.values.begin(), part.values.end());
+		all.width = std::max(all.width, part.width);
+		all.height += part.height;
+	}
+	return all;
 }
 
 GlslRigResult evaluateGlslAt(const std::string& expression, int count, const GlslRigOptions& options)

@@ -66,3 +66,15 @@ TEST_F(GlslRig, LeavesProgramFramebufferAndViewportAsFound)
 }
 
 }  // namespace
+
+TEST_F(GlslRig, HundredsOfProbesAllReadBack)
+{
+	std::vector<GlslProbe> probes;
+	for (int i = 0; i < 200; ++i)
+		probes.push_back({"probe " + std::to_string(i), std::to_string(i) + ".0"});
+	const GlslRigResult result = evaluateGlsl(probes);
+	ASSERT_TRUE(result.ok) << result.error;
+	ASSERT_EQ(result.values.size(), probes.size());
+	for (int i = 0; i < 200; ++i)
+		EXPECT_EQ(result.values[static_cast<std::size_t>(i)][0], static_cast<float>(i)) << "probe " << i;
+}
