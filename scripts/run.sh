@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Fresh machine to result: installs what is missing, builds, and shows the plugin as a host sees it.
+# Fresh clone to a picture: installs what is missing, builds, and renders a preview of the
+# plugin with its defaults through the headless host. Extra arguments go to `emberlich render`
+# (e.g. --set Shape=Head -o head.png); the preview lands in the build folder unless -o says otherwise.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${EMBERLICH_BUILD_DIR:-$root/build}
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
-"$build/tools/emberlich" info "$@"
+"$build/tools/emberlich" render -o "$build/preview.png" "$@"
