@@ -13,6 +13,7 @@
 #include "FlameShaderPieces.h"
 #include "GlTestContext.h"
 #include "GlslRig.h"
+#include "TestNoiseTexture.h"
 #include "effect/ShaderSourceList.h"
 #include "fx/gl/GlApi.h"
 #include "fx/gl/ShaderProgram.h"
@@ -65,67 +66,22 @@ void setFlameUniforms(ShaderProgram& program, const FlameInputs& in)
 	program.setFloat("uTiltRad", 0.0f);
 }
 
-// A stand-in for the plugin's noise volume: random bytes, repeating and trilinear like the
-// real one, whose exact values no check below depends on.
-struct NoiseFixture {
-	static constexpr int kSide = 16;
-	GLuint texture = 0;
-
-	void create()
-	{
-		std::vector<std::uint8_t> bytes(kSide * kSide * kSide);
-		std::uint32_t state = 0x9e3779b9u;
-		for (std::uint8_t& b : bytes) {
-			state ^= state << 13;
-			state ^= state >> 17;
-			state ^= state << 5;
-			b = static_cast<std::uint8_t>(state >> 24);
-		}
-		GLint active = 0;
-		GLint bound = 0;
-		GLint alignment = 0;
-		glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
-		gl.glActiveTexture(GL_TEXTURE0);
-		glGetIntegerv(GL_TEXTURE_BINDING_3D, &bound);
-		glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-
-		glGenTextures(1, &texture);
-		glBindTexture(GL_TEXTURE_3D, texture);
-		glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-		gl.glTexImage3D(GL_TEXTURE_3D, 0, GL_R8, kSide, kSide, kSide, 0, GL_RED, GL_UNSIGNED_BYTE, bytes.data());
-		glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-		glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-		glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-		glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-		glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_REPEAT);
-		glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, 0);
-
-		glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-		glBindTexture(GL_TEXTURE_3D, static_cast<GLuint>(bound));
-		gl.glActiveTexture(static_cast<GLenum>(active));
+// A stand-in for the plugin's noise volume: random bytes, whose exact values no check below
+// depends on.
+std::vector<std::uint8_t> randomTexels(int side)
+{
+	std::vector<std::uint8_t> bytes(static_cast<std::size_t>(side * side * side));
+	std::uint32_t state = 0x9e3779b9u;
+	for (std::uint8_t& b : bytes) {
+		state ^= state << 13;
+		state ^= state >> 17;
+		state ^= state << 5;
+		b = static_cast<std::uint8_t>(state >> 24);
 	}
+	return bytes;
+}
 
-	// Bound on unit 0 only while `draw` runs.
-	template <typename Draw>
-	void withBound(Draw draw) const
-	{
-		GLint active = 0;
-		GLint bound = 0;
-		glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
-		gl.glActiveTexture(GL_TEXTURE0);
-		glGetIntegerv(GL_TEXTURE_BINDING_3D, &bound);
-		glBindTexture(GL_TEXTURE_3D, texture);
-		draw();
-		glBindTexture(GL_TEXTURE_3D, static_cast<GLuint>(bound));
-		gl.glActiveTexture(static_cast<GLenum>(active));
-	}
-
-	void release()
-	{
-		glDeleteTextures(1, &texture);
-		texture = 0;
-	}
-};
+constexpr int kNoiseSide = 16;
 
 struct Pixel {
 	float r, g, b, a;
@@ -133,7 +89,7 @@ struct Pixel {
 
 // The whole flame program over a kBufferWidth x kBufferHeight float target, as the flame pass
 // draws it (blending off, nothing cleared first). Row 0 is the bottom of the picture.
-std::vector<Pixel> renderFlame(ShaderProgram& program, const NoiseFixture& noise, const FlameInputs& in)
+std::vector<Pixel> renderFlame(ShaderProgram& program, const TestNoiseTexture& noise, const FlameInputs& in)
 {
 	GLint framebufferWas = 0;
 	GLint viewportWas[4] = {};
@@ -275,16 +231,16 @@ protected:
 		GlTestContext::SetUp();
 		if (HasFatalFailure())
 			return;
-		noise.create();
+		noiseTexture = std::make_unique<TestNoiseTexture>(kNoiseSide, randomTexels(kNoiseSide));
 	}
 
 	void TearDown() override
 	{
-		noise.release();
+		noiseTexture.reset();
 		GlTestContext::TearDown();
 	}
 
-	NoiseFixture noise;
+	std::unique_ptr<TestNoiseTexture> noiseTexture;
 };
 
 class FlameRender : public WithNoise {
@@ -311,7 +267,7 @@ protected:
 // composite's empty areas are exactly the background. Solid fire covers its pixel.
 TEST_F(FlameRender, RaysMissingTheBoundWriteExactZeroAndSolidFireIsOpaque)
 {
-	const std::vector<Pixel> pixels = renderFlame(program, noise, FlameInputs{});
+	const std::vector<Pixel> pixels = renderFlame(program, *noiseTexture, FlameInputs{});
 	// Default trail at level 0.5: radius 1.86 about a centre 0.81 downwind (-x); 0.01 spare
 	// keeps rounding at the sphere's edge out of the check.
 	int missed = 0;
@@ -343,8 +299,8 @@ TEST_F(FlameRender, ZeroIntensityDarkensEveryColourButKeepsTheCoverage)
 	FlameInputs lit;
 	FlameInputs dark;
 	dark.intensity = 0.0f;
-	const std::vector<Pixel> bright = renderFlame(program, noise, lit);
-	const std::vector<Pixel> black = renderFlame(program, noise, dark);
+	const std::vector<Pixel> bright = renderFlame(program, *noiseTexture, lit);
+	const std::vector<Pixel> black = renderFlame(program, *noiseTexture, dark);
 	float brightest = 0.0f;
 	float covered = 0.0f;
 	for (std::size_t i = 0; i < bright.size(); ++i) {
@@ -374,7 +330,7 @@ std::string marchPrelude()
 		+ march.substr(0, main);
 }
 
-GlslRigResult evaluateMarch(const std::vector<GlslProbe>& probes, const FlameInputs& in, const NoiseFixture& noise,
+GlslRigResult evaluateMarch(const std::vector<GlslProbe>& probes, const FlameInputs& in, const TestNoiseTexture& noise,
 	const std::string& extra = {})
 {
 	GlslRigOptions options;
@@ -412,7 +368,7 @@ TEST_F(FlameMarchHelpers, BoundingSphereAndTraceMarginFollowLengthTurbulenceAndL
 		in.turb = c.turb;
 		const std::string lvl = std::to_string(c.lvl);
 		const GlslRigResult result = evaluateMarch(
-			{{"bound", "flameBound(" + lvl + ")"}, {"margin", "traceMargin(" + lvl + ")"}}, in, noise);
+			{{"bound", "flameBound(" + lvl + ")"}, {"margin", "traceMargin(" + lvl + ")"}}, in, *noiseTexture);
 		ASSERT_TRUE(result.ok) << c.name << ": " << result.error;
 		// The wind blows towards -x.
 		EXPECT_TRUE(glslNear(result.values[0], {-c.downwind, 0.0f, 0.0f, c.radius}, 1e-5f)) << c.name;
@@ -437,7 +393,7 @@ TEST_F(FlameMarchHelpers, StepBudgetsFollowTheQuality)
 		probes.push_back({"uSteps " + s,
 			"vec4(float(traceSteps(" + s + ")), float(trailSamples(" + s + ")), float(backTrailSamples(" + s + ")), 0.0)"});
 	}
-	const GlslRigResult result = evaluateMarch(probes, FlameInputs{}, noise);
+	const GlslRigResult result = evaluateMarch(probes, FlameInputs{}, *noiseTexture);
 	ASSERT_TRUE(result.ok) << result.error;
 	for (std::size_t i = 0; i < probes.size(); ++i) {
 		const Case& c = cases[i];
@@ -483,12 +439,12 @@ TEST_F(FlameMarchHelpers, NoTrailLengthOrAnEmptySegmentAddsNothing)
 
 	FlameInputs none;
 	none.length = 0.0f;
-	const GlslRigResult without = evaluateMarch(probes, none, noise, kTrailOverRays);
+	const GlslRigResult without = evaluateMarch(probes, none, *noiseTexture, kTrailOverRays);
 	ASSERT_TRUE(without.ok) << without.error;
 	for (std::size_t i = 0; i < probes.size(); ++i)
 		EXPECT_TRUE(glslNear(without.values[i], nothing, 0.0f)) << "length 0, " << probes[i].name;
 
-	const GlslRigResult with = evaluateMarch(probes, FlameInputs{}, noise, kTrailOverRays);
+	const GlslRigResult with = evaluateMarch(probes, FlameInputs{}, *noiseTexture, kTrailOverRays);
 	ASSERT_TRUE(with.ok) << with.error;
 	EXPECT_TRUE(glslNear(with.values[1], nothing, 0.0f)) << "length 0.9, " << probes[1].name;
 	EXPECT_LT(with.values[0][3], 0.95f) << "at length 0.9 these rays should cross some trail";

@@ -12,6 +12,7 @@
 #include "FlameShaderPieces.h"
 #include "GlTestContext.h"
 #include "GlslRig.h"
+#include "TestNoiseTexture.h"
 #include "fx/gl/GlApi.h"
 
 namespace {
@@ -20,33 +21,6 @@ using fx::gl::gl;
 
 constexpr float kPi = 3.14159265f;
 constexpr int kVolumeSide = 8;
-
-// A repeating, trilinearly filtered single-level GL_R8 volume, like the plugin's noise volume.
-class NoiseVolume {
-public:
-	explicit NoiseVolume(const std::vector<std::uint8_t>& texels)
-	{
-		GLint previous = 0;
-		glGetIntegerv(GL_TEXTURE_BINDING_3D, &previous);
-		glGenTextures(1, &name);
-		glBindTexture(GL_TEXTURE_3D, name);
-		glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-		glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-		glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-		glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-		glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_REPEAT);
-		glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, 0);
-		// Rows of 8 bytes satisfy the default unpack alignment of 4.
-		gl.glTexImage3D(GL_TEXTURE_3D, 0, GL_R8, kVolumeSide, kVolumeSide, kVolumeSide, 0, GL_RED,
-			GL_UNSIGNED_BYTE, texels.data());
-		glBindTexture(GL_TEXTURE_3D, static_cast<GLuint>(previous));
-	}
-	~NoiseVolume() { glDeleteTextures(1, &name); }
-	NoiseVolume(const NoiseVolume&) = delete;
-	NoiseVolume& operator=(const NoiseVolume&) = delete;
-
-	GLuint name = 0;
-};
 
 std::vector<std::uint8_t> constantTexels(std::uint8_t value)
 {
@@ -217,7 +191,7 @@ TEST_F(FireSurface, CalmUpwindFireStaysWithinItsDisplacementOfTheGrownShape)
 	const float points[][3] = {
 		{-0.5f, 0.2f, 0.1f}, {-0.7f, 0.35f, -0.2f}, {-0.3f, 0.5f, 0.3f}, {-0.6f, -0.1f, 0.0f}, {-0.9f, 0.0f, 0.45f}};
 	for (const Case& c : cases) {
-		const NoiseVolume volume(c.texels);
+		const TestNoiseTexture volume(kVolumeSide, c.texels);
 		for (int shape = 0; shape <= 2; ++shape) {
 			std::vector<GlslProbe> probes;
 			for (const auto& p : points) {
@@ -226,7 +200,7 @@ TEST_F(FireSurface, CalmUpwindFireStaysWithinItsDisplacementOfTheGrownShape)
 			}
 			FireInputs inputs;
 			inputs.shape = shape;
-			inputs.noise = volume.name;
+			inputs.noise = volume.name();
 			const GlslRigResult result = evaluateFire(probes, inputs);
 			ASSERT_TRUE(result.ok) << result.error;
 			for (std::size_t i = 0; i < probes.size(); ++i) {
@@ -250,7 +224,7 @@ TEST_F(FireSurface, FollowsTheDisplacementAndTongueStepsForConstantNoise)
 	const float points[][3] = {
 		{0.5f, 0.3f, 0.1f}, {-0.4f, 0.4f, 0.2f}, {0.1f, 0.6f, -0.3f}, {0.7f, 0.1f, 0.0f}, {-0.8f, 0.2f, 0.4f}, {0.2f, 0.15f, 0.5f}};
 	for (int value : {0, 64, 200, 255}) {
-		const NoiseVolume volume(constantTexels(static_cast<std::uint8_t>(value)));
+		const TestNoiseTexture volume(kVolumeSide, constantTexels(static_cast<std::uint8_t>(value)));
 		for (int shape = 0; shape <= 2; ++shape) {
 			std::vector<GlslProbe> probes;
 			for (const auto& p : points) {
@@ -264,7 +238,7 @@ TEST_F(FireSurface, FollowsTheDisplacementAndTongueStepsForConstantNoise)
 			inputs.turb = turb;
 			inputs.detail = 0.3f;
 			inputs.time = 5.0f;
-			inputs.noise = volume.name;
+			inputs.noise = volume.name();
 			const GlslRigResult result = evaluateFire(probes, inputs);
 			ASSERT_TRUE(result.ok) << result.error;
 			for (std::size_t i = 0; i < probes.size(); ++i) {
@@ -313,14 +287,14 @@ TEST_F(FireSurface, HeadIsOutsideEverywhereMoreThan037BelowTheNeckBase)
 		{"pattern 0..255", patternTexels(255)},
 	};
 	for (const Case& c : cases) {
-		const NoiseVolume volume(c.texels);
+		const TestNoiseTexture volume(kVolumeSide, c.texels);
 		for (float tiltDeg : {-60.0f, 0.0f, 30.0f, 60.0f}) {
 			FireInputs inputs;
 			inputs.shape = 1;
 			inputs.tiltRad = tiltDeg * kPi / 180.0f;
 			inputs.wind[0] = -1.0f;  // the neck lies downwind: the wildest fire
 			inputs.turb = 2.0f;
-			inputs.noise = volume.name;
+			inputs.noise = volume.name();
 			const GlslRigResult result =
 				evaluateFire({{"lowest", "lowestSurfBelowNeck(1.9)"}}, inputs, kBelowNeckHelper);
 			ASSERT_TRUE(result.ok) << result.error;
@@ -349,7 +323,7 @@ TEST_F(FireSurface, SkullAndOrbHaveNoNeckCut)
 		{"orb lower front", 2, {0.5f, -0.2f, 0.0f}},
 		{"orb lower front, off the mid-plane", 2, {0.45f, -0.35f, 0.1f}},
 	};
-	const NoiseVolume volume(constantTexels(128));
+	const TestNoiseTexture volume(kVolumeSide, constantTexels(128));
 	const float v = 128.0f / 255.0f;
 	const float turb = 1.0f;
 	const float lvl = 1.0f;
@@ -361,7 +335,7 @@ TEST_F(FireSurface, SkullAndOrbHaveNoNeckCut)
 		inputs.shape = c.shape;
 		inputs.tiltRad = tilt;
 		inputs.turb = turb;
-		inputs.noise = volume.name;
+		inputs.noise = volume.name();
 		const GlslRigResult result = evaluateFire({{c.name, "surfParts(1.0, " + at + ")"}}, inputs);
 		ASSERT_TRUE(result.ok) << result.error;
 		const GlslVec4& got = result.values[0];

@@ -15,6 +15,7 @@
 #include "FlameShaderPieces.h"
 #include "GlTestContext.h"
 #include "GlslRig.h"
+#include "TestNoiseTexture.h"
 #include "fx/gl/GlApi.h"
 
 namespace {
@@ -216,19 +217,6 @@ std::vector<float> gpuTemps(const NoiseVolume& noise, const Scene& scene, const 
 				glsl(s.thick) + ", " + glsl(s.ao) + ")"});
 	}
 
-	GLuint volume = 0;
-	glGenTextures(1, &volume);
-	gl.glActiveTexture(GL_TEXTURE0);
-	glBindTexture(GL_TEXTURE_3D, volume);
-	glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-	gl.glTexImage3D(GL_TEXTURE_3D, 0, GL_R8, kSide, kSide, kSide, 0, GL_RED, GL_UNSIGNED_BYTE, noise.texels.data());
-	glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-	glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-	glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-	glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-	glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-	glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_REPEAT);
-
 	GlslRigOptions options;
 	options.includes = "//#include common\n";
 	// gLvl is a global that the flame program's main sets; this helper stands in for it.
@@ -246,10 +234,9 @@ std::vector<float> gpuTemps(const NoiseVolume& noise, const Scene& scene, const 
 		program.setMat3("uRot", rot);
 		program.setVec3("uWind", float(w.x), float(w.y), float(w.z));
 	};
-	const GlslRigResult result = evaluateGlsl(probes, options);
-
-	glBindTexture(GL_TEXTURE_3D, 0);
-	glDeleteTextures(1, &volume);
+	const TestNoiseTexture volume(kSide, noise.texels);
+	GlslRigResult result;
+	volume.withBound([&] { result = evaluateGlsl(probes, options); });
 
 	EXPECT_TRUE(result.ok) << result.error;
 	std::vector<float> temps;
