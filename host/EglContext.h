@@ -2,6 +2,8 @@
 // A windowless OpenGL context for the host: the Mesa surfaceless platform when it exists,
 // else the default display with a tiny pbuffer. Render into a HostFramebuffer, not the surface.
 
+#include "host/GlContextOptions.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,13 +12,7 @@ namespace host {
 
 class GlDebugLog;
 
-struct EglContextOptions {
-	int majorVersion = 4;
-	int minorVersion = 1;
-	bool coreProfile = true;
-	// A debug context whose GL errors are recorded (see EglContext::errors).
-	bool debug = false;
-};
+using EglContextOptions = GlContextOptions;
 
 class EglContext {
 public:

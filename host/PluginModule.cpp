@@ -1,40 +1,24 @@
 #include "host/PluginModule.h"
 
-#include <dlfcn.h>
+#include "host/DynamicLibrary.h"
 
 namespace host {
-namespace {
-
-std::string loaderMessage(const char* fallback)
-{
-	const char* message = dlerror();
-	return message ? message : fallback;
-}
-
-}  // namespace
 
 std::unique_ptr<PluginModule> PluginModule::open(const std::string& path, std::string* error)
 {
 	std::string ignored;
 	std::string& message = error ? *error : ignored;
-	// dlopen treats a name without '/' as a library to search for; a host means a file.
-	const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
 
-	dlerror();
-	void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-	if (!handle) {
-		message = loaderMessage("dlopen failed");
+	void* handle = openLibrary(path, &message);
+	if (!handle)
 		return nullptr;
-	}
-	dlerror();
-	void* plugMain = dlsym(handle, "plugMain");
+	void* plugMain = librarySymbol(handle, "plugMain");
 	if (!plugMain) {
-		message = loaderMessage("plugMain not found");
-		dlclose(handle);
+		message = path + ": plugMain not found";
+		closeLibrary(handle);
 		return nullptr;
 	}
-	void* setLogCallback = dlsym(handle, "SetLogCallback");
-	dlerror();
+	void* setLogCallback = librarySymbol(handle, "SetLogCallback");
 
 	std::unique_ptr<PluginModule> module(new PluginModule());
 	module->handle_ = handle;
@@ -47,7 +31,7 @@ std::unique_ptr<PluginModule> PluginModule::open(const std::string& path, std::s
 PluginModule::~PluginModule()
 {
 	if (handle_)
-		dlclose(handle_);
+		closeLibrary(handle_);
 }
 
 }  // namespace host

@@ -1,5 +1,5 @@
 #pragma once
-// A plugin binary opened with the dynamic loader, and its two entry points.
+// A plugin binary opened with the system loader, and its two entry points.
 
 #include "ffgl/FFGLAbi.h"
 

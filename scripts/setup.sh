@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs whatever the build and the tests need and is missing. Safe to run again.
 # Video output needs ffmpeg, which is large and optional: pass --video (or set
-# EMBERLICH_VIDEO=1) to install it too.
+# EMBERLICH_VIDEO=1) to install it too. The Windows DLL's cross compiler and the Wine run of
+# its tests (also large) come with --windows; scripts/test.sh passes it.
 set -euo pipefail
 
 packages=(
@@ -15,14 +16,19 @@ packages=(
 )
 
 video=${EMBERLICH_VIDEO:-0}
+windows=0
 for arg in "$@"; do
 	case "$arg" in
 	--video) video=1 ;;
-	*) echo "usage: scripts/setup.sh [--video]" >&2; exit 2 ;;
+	--windows) windows=1 ;;
+	*) echo "usage: scripts/setup.sh [--video] [--windows]" >&2; exit 2 ;;
 	esac
 done
 if [ "$video" = 1 ]; then
 	packages+=(ffmpeg)
+fi
+if [ "$windows" = 1 ]; then
+	packages+=(g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth)
 fi
 
 missing=()

@@ -3,6 +3,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${EMBERLICH_BUILD_DIR:-$root/build}
-"$root/scripts/setup.sh"
+# The Windows DLL (cross build, PE checks, Wine run; CTest label "windows") is part of every
+# run; EMBERLICH_SKIP_WINDOWS=1 leaves it out for quick local runs.
+setup_args=(--windows)
+ctest_args=()
+if [ "${EMBERLICH_SKIP_WINDOWS:-0}" = 1 ]; then
+	setup_args=()
+	ctest_args=(-LE windows)
+fi
+"$root/scripts/setup.sh" "${setup_args[@]}"
 "$root/scripts/build.sh"
-ctest --test-dir "$build" --output-on-failure --timeout 900 -j2
+ctest --test-dir "$build" --output-on-failure --timeout 900 -j2 "${ctest_args[@]}"

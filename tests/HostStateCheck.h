@@ -15,8 +15,9 @@ struct HostState {
 
 // Every way the current state differs from what the host expects; empty when it matches.
 // `unitsToCheck` texture units are checked for leftover 2D, 2D-array and 3D bindings.
-inline std::vector<std::string> hostStateViolations(const HostState& want, host::EglContext& context,
-	int unitsToCheck = 8)
+// `context` is the host's EglContext or WglContext: its debug log supplies the GL errors.
+template <typename HostContext>
+std::vector<std::string> hostStateViolations(const HostState& want, HostContext& context, int unitsToCheck = 8)
 {
 	std::vector<std::string> problems;
 	auto expectInt = [&](GLenum name, GLint expected, const char* what) {

@@ -3,13 +3,14 @@
 // function-pointer types of the later entry points, which GlApi resolves at run time.
 
 #if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
+// gl.h needs only these two from <windows.h>; the whole header would bring macros such as
+// DrawState, near and far into every file that draws.
+#ifndef APIENTRY
+#define APIENTRY __stdcall
 #endif
-#ifndef NOMINMAX
-#define NOMINMAX
+#ifndef WINGDIAPI
+#define WINGDIAPI __declspec(dllimport)
 #endif
-#include <windows.h>
 #endif
 
 #include <GL/gl.h>

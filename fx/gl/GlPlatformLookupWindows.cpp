@@ -1,7 +1,11 @@
 // Windows: wglGetProcAddress knows only what the ICD adds beyond GL 1.1; the rest lives in
 // opengl32.dll.
 
-#include "fx/gl/GlHeaders.h"
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
 #include "fx/gl/GlPlatformLookup.h"
 
 namespace fx::gl {

@@ -1,0 +1,34 @@
+# The Windows DLL: cross-built with mingw-w64 into <build>/windows, its PE tables checked, and
+# run under Wine through WGL by the Windows test host, whose frames must match the same host
+# session on Linux. Label "windows"; EMBERLICH_SKIP_WINDOWS=1 scripts/test.sh leaves it out.
+set(windows_build ${CMAKE_BINARY_DIR}/windows)
+set(wine_frames ${CMAKE_BINARY_DIR}/wine-frames)
+
+add_test(NAME WindowsDll.CrossBuildsWithMingw
+	COMMAND ${PROJECT_SOURCE_DIR}/scripts/build-windows.sh ${windows_build})
+set_tests_properties(WindowsDll.CrossBuildsWithMingw PROPERTIES
+	FIXTURES_SETUP windows_dll LABELS windows)
+
+find_program(MINGW_OBJDUMP x86_64-w64-mingw32-objdump)
+if(NOT MINGW_OBJDUMP)
+	# Not installed yet: the tests say so when they run.
+	set(MINGW_OBJDUMP x86_64-w64-mingw32-objdump)
+endif()
+add_executable(DllBinaryTest ${CMAKE_CURRENT_LIST_DIR}/windows/DllBinaryTest.cpp)
+target_link_libraries(DllBinaryTest PRIVATE GTest::gtest_main)
+target_compile_definitions(DllBinaryTest PRIVATE
+	WINDOWS_DLL_PATH="${windows_build}/Emberlich.dll" MINGW_OBJDUMP="${MINGW_OBJDUMP}")
+emberlich_warnings(DllBinaryTest)
+gtest_discover_tests(DllBinaryTest PROPERTIES FIXTURES_REQUIRED windows_dll LABELS windows)
+
+add_test(NAME WindowsDll.RunsUnderWineThroughWglKeepingTheHostRules
+	COMMAND ${PROJECT_SOURCE_DIR}/scripts/test-windows.sh ${windows_build} ${wine_frames})
+set_tests_properties(WindowsDll.RunsUnderWineThroughWglKeepingTheHostRules PROPERTIES
+	FIXTURES_REQUIRED windows_dll FIXTURES_SETUP wine_frames LABELS windows)
+
+add_plugin_test(WineRenderTest ${CMAKE_CURRENT_LIST_DIR}/windows/WineRenderTest.cpp
+	DISCOVERY_MODE PRE_TEST PROPERTIES FIXTURES_REQUIRED wine_frames LABELS windows)
+target_sources(WineRenderTest PRIVATE
+	${CMAKE_CURRENT_LIST_DIR}/windows/HostSession.cpp ${CMAKE_CURRENT_LIST_DIR}/windows/PamImage.cpp)
+target_include_directories(WineRenderTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/windows)
+target_compile_definitions(WineRenderTest PRIVATE WINE_FRAMES_DIR="${wine_frames}")
