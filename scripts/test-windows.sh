@@ -35,6 +35,8 @@ cleanup() {
 	trap '' TERM INT
 	if [ "$wine_started" = 1 ]; then
 		wineserver -k 2>/dev/null || true
+		# -k only signals; wait until the server and its processes are gone.
+		wineserver -w 2>/dev/null || true
 	fi
 	if [ -n "$xvfb_pid" ]; then
 		kill "$xvfb_pid" 2>/dev/null || true
