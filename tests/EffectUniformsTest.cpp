@@ -7,6 +7,7 @@
 #include "effect/Emberlich.h"
 #include "host/HostFramebuffer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -195,6 +196,60 @@ TEST_F(EffectUniforms, OptionsRoundHalfUp)
 	EXPECT_EQ(integer(fire(), "uPalette"), 6);
 	EXPECT_EQ(integer(comp(), "uBg"), 2);
 	EXPECT_EQ(integer(fire(), "uSteps"), 36) << "Quality 0.5 is Low";
+}
+
+}  // namespace
+}  // namespace emberlich
+
+namespace emberlich {
+namespace {
+
+class EffectFlameBuffer : public GlTestContext {};
+
+TEST_F(EffectFlameBuffer, SizedByQualityAndMipmappedEveryFrame)
+{
+	unsetenv("RARUZ_FIXED_DT");
+	struct Case {
+		const char* name;
+		int width, height;
+		float quality;
+		int wantWidth, wantHeight;
+	};
+	const Case cases[] = {
+		{"1280x720 at Low", 1280, 720, 1.0f, 384, 216},
+		{"40x10 at High keeps the 16-pixel floor", 40, 10, 3.0f, 40, 16},
+	};
+	for (const Case& c : cases) {
+		std::string error;
+		auto target = host::HostFramebuffer::create(c.width, c.height, &error);
+		ASSERT_NE(target, nullptr) << error;
+		target->bind();
+		Emberlich effect;
+		FFGLViewportStruct viewport{0, 0, static_cast<FFUInt32>(c.width), static_cast<FFUInt32>(c.height)};
+		ASSERT_EQ(effect.InitGL(&viewport), FF_SUCCESS);
+		ASSERT_EQ(effect.SetFloatParameter(23, c.quality), FF_SUCCESS);
+		ProcessOpenGLStruct record{0, nullptr, target->framebuffer()};
+		ASSERT_EQ(effect.ProcessOpenGL(&record), FF_SUCCESS);
+
+		glBindTexture(GL_TEXTURE_2D, effect.resourceNames().flameTexture);
+		GLint width = 0, height = 0, format = 0, minFilter = 0, lastLevelWidth = 0;
+		glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+		glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+		glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+		glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+		int levels = 0;
+		for (int w = std::max(c.wantWidth, c.wantHeight); w > 1; w /= 2)
+			++levels;
+		glGetTexLevelParameteriv(GL_TEXTURE_2D, levels, GL_TEXTURE_WIDTH, &lastLevelWidth);
+		glBindTexture(GL_TEXTURE_2D, 0);
+
+		EXPECT_EQ(width, c.wantWidth) << c.name;
+		EXPECT_EQ(height, c.wantHeight) << c.name;
+		EXPECT_EQ(format, GL_RGBA16F) << c.name;
+		EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR) << c.name;
+		EXPECT_EQ(lastLevelWidth, 1) << c.name << ": the whole mipmap chain exists";
+		effect.DeInitGL();
+	}
 }
 
 }  // namespace
