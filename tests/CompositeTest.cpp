@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FlameShaderPieces.h"
+#include "FloatTargetDraw.h"
 #include "GlTestContext.h"
 #include "fx/gl/GlApi.h"
 #include "fx/gl/ShaderProgram.h"
@@ -87,42 +88,20 @@ Image composite(const Image& flame, const CompInputs& in, int width = kOutWidth,
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-	GLuint target = 0;
-	glGenTextures(1, &target);
-	glBindTexture(GL_TEXTURE_2D, target);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
-	GLuint framebuffer = 0;
-	gl.glGenFramebuffers(1, &framebuffer);
-	gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-	gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
-	EXPECT_EQ(gl.glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-	GLuint vertexArray = 0;
-	gl.glGenVertexArrays(1, &vertexArray);
-
-	glBindTexture(GL_TEXTURE_2D, flameTexture);
-	glViewport(0, 0, width, height);
-	glDisable(GL_BLEND);
-	gl.glBindVertexArray(vertexArray);
-	program.use();
-	program.setInt("uFire", 0);
-	program.setFloat("uGlow", in.glow);
-	program.setInt("uBg", in.background);
-	program.setVec3("uBgCol", in.glowColour[0], in.glowColour[1], in.glowColour[2]);
-	program.setFloat("uTime", 0.0f);
-	glDrawArrays(GL_TRIANGLES, 0, 3);
-
+	// The flame texture stays bound on unit 0 for the draw; making the target does not disturb it.
 	out.pixels.resize(static_cast<std::size_t>(width * height));
-	glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, out.pixels.data());
+	static_assert(sizeof(Rgba) == 4 * sizeof(float), "Rgba is four packed floats");
+	drawToFloatTarget(width, height, out.pixels[0].data(), [&](fx::gl::DrawState& draw) {
+		program.use();
+		program.setInt("uFire", 0);
+		program.setFloat("uGlow", in.glow);
+		program.setInt("uBg", in.background);
+		program.setVec3("uBgCol", in.glowColour[0], in.glowColour[1], in.glowColour[2]);
+		program.setFloat("uTime", 0.0f);
+		draw.drawFullscreen();
+	});
 
-	gl.glUseProgram(0);
-	gl.glBindVertexArray(0);
-	gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
 	glBindTexture(GL_TEXTURE_2D, 0);
-	gl.glDeleteVertexArrays(1, &vertexArray);
-	gl.glDeleteFramebuffers(1, &framebuffer);
-	glDeleteTextures(1, &target);
 	glDeleteTextures(1, &flameTexture);
 	program.release();
 	return out;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FlameShaderPieces.h"
+#include "FloatTargetDraw.h"
 #include "GlTestContext.h"
 #include "GlslRig.h"
 #include "TestNoiseTexture.h"
@@ -91,48 +92,13 @@ struct Pixel {
 // draws it (blending off, nothing cleared first). Row 0 is the bottom of the picture.
 std::vector<Pixel> renderFlame(ShaderProgram& program, const TestNoiseTexture& noise, const FlameInputs& in)
 {
-	GLint framebufferWas = 0;
-	GLint viewportWas[4] = {};
-	GLint programWas = 0;
-	GLint vertexArrayWas = 0;
-	GLint textureWas = 0;
-	glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebufferWas);
-	glGetIntegerv(GL_VIEWPORT, viewportWas);
-	glGetIntegerv(GL_CURRENT_PROGRAM, &programWas);
-	glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArrayWas);
-	glGetIntegerv(GL_TEXTURE_BINDING_2D, &textureWas);
-
-	GLuint target = 0;
-	glGenTextures(1, &target);
-	glBindTexture(GL_TEXTURE_2D, target);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kBufferWidth, kBufferHeight, 0, GL_RGBA, GL_FLOAT, nullptr);
-	glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureWas));
-	GLuint framebuffer = 0;
-	gl.glGenFramebuffers(1, &framebuffer);
-	gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-	gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
-	EXPECT_EQ(gl.glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-	GLuint vertexArray = 0;
-	gl.glGenVertexArrays(1, &vertexArray);
-
 	std::vector<Pixel> pixels(kBufferWidth * kBufferHeight);
-	glViewport(0, 0, kBufferWidth, kBufferHeight);
-	glDisable(GL_BLEND);
-	gl.glBindVertexArray(vertexArray);
-	program.use();
-	setFlameUniforms(program, in);
-	noise.withBound([] { glDrawArrays(GL_TRIANGLES, 0, 3); });
-	glReadPixels(0, 0, kBufferWidth, kBufferHeight, GL_RGBA, GL_FLOAT, pixels.data());
-
-	gl.glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebufferWas));
-	glViewport(viewportWas[0], viewportWas[1], viewportWas[2], viewportWas[3]);
-	gl.glUseProgram(static_cast<GLuint>(programWas));
-	gl.glBindVertexArray(static_cast<GLuint>(vertexArrayWas));
-	gl.glDeleteVertexArrays(1, &vertexArray);
-	gl.glDeleteFramebuffers(1, &framebuffer);
-	glDeleteTextures(1, &target);
+	static_assert(sizeof(Pixel) == 4 * sizeof(float), "Pixel is four packed floats");
+	drawToFloatTarget(kBufferWidth, kBufferHeight, &pixels[0].r, [&](fx::gl::DrawState& draw) {
+		program.use();
+		setFlameUniforms(program, in);
+		noise.withBound([&] { draw.drawFullscreen(); });
+	});
 	return pixels;
 }
 

@@ -6,4 +6,4 @@ add_gl_test(flame_colour_test
 target_link_libraries(flame_colour_test PRIVATE glsl_rig flame_shader_pieces)
 
 add_gl_test(composite_test ${CMAKE_CURRENT_LIST_DIR}/CompositeTest.cpp)
-target_link_libraries(composite_test PRIVATE flame_shader_pieces)
+target_link_libraries(composite_test PRIVATE glsl_rig flame_shader_pieces)

@@ -2,7 +2,7 @@
 # check of every source the plugin compiles with the reference compiler.
 
 # The GLSL rig: evaluates shader expressions on the driver; link it into any GL test.
-add_library(glsl_rig STATIC ${CMAKE_CURRENT_LIST_DIR}/GlslRig.cpp)
+add_library(glsl_rig STATIC ${CMAKE_CURRENT_LIST_DIR}/GlslRig.cpp ${CMAKE_CURRENT_LIST_DIR}/FloatTargetDraw.cpp)
 target_link_libraries(glsl_rig PUBLIC fxkit GTest::gtest)
 target_include_directories(glsl_rig PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 emberlich_warnings(glsl_rig)
