@@ -90,15 +90,16 @@ void ShaderProgram::release()
 
 std::int32_t ShaderProgram::uniformLocation(const char* name)
 {
-	// Reused across calls so that per-frame lookups of known names allocate nothing.
-	thread_local std::string key;
-	key.assign(name);
-	const auto cached = uniformCache.find(key);
-	if (cached != uniformCache.end())
-		return cached->second;
+	// Compared in place rather than hashed: find() wants a std::string key, which allocates on
+	// every call or lives in a per-thread buffer, and a per-thread destructor keeps the module
+	// loaded after the host unloads it. A program has a few dozen uniforms at most.
+	for (const auto& [known, location] : uniformCache) {
+		if (known == name)
+			return location;
+	}
 
 	const std::int32_t location = program != 0 ? gl.glGetUniformLocation(program, name) : -1;
-	uniformCache.emplace(key, location);
+	uniformCache.emplace(name, location);
 	return location;
 }
 
