@@ -2,7 +2,7 @@
 # Installs whatever the build and the tests need and is missing. Safe to run again.
 # Video output needs ffmpeg, which is large and optional: pass --video (or set
 # EMBERLICH_VIDEO=1) to install it too. The Windows DLL's cross compiler and the Wine run of
-# its tests (also large) come with --windows; scripts/test.sh passes it.
+# its tests (also large) come with --windows. scripts/test.sh passes both.
 set -euo pipefail
 
 packages=(

@@ -5,10 +5,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${EMBERLICH_BUILD_DIR:-$root/build}
 # The Windows DLL (cross build, PE checks, Wine run; CTest label "windows") is part of every
 # run; EMBERLICH_SKIP_WINDOWS=1 leaves it out for quick local runs.
-setup_args=(--windows)
+# ffmpeg comes too, so the clip tests run (they skip where it is missing).
+setup_args=(--video --windows)
 ctest_args=()
 if [ "${EMBERLICH_SKIP_WINDOWS:-0}" = 1 ]; then
-	setup_args=()
+	setup_args=(--video)
 	ctest_args=(-LE windows)
 fi
 "$root/scripts/setup.sh" "${setup_args[@]}"

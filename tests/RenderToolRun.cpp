@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -85,10 +86,20 @@ std::string scratchFolder(const std::string& name)
 	return folder;
 }
 
-ToolRun runTool(const std::vector<std::string>& args, const std::string& folder, const std::string& path)
+namespace {
+
+std::string outputCapture(const std::string& folder)
 {
-	const std::string outPath = folder + "/../" + "stdout.txt";
-	const std::string errPath = folder + "/../" + "stderr.txt";
+	return folder + "/../stdout.txt";
+}
+
+std::string errorCapture(const std::string& folder)
+{
+	return folder + "/../stderr.txt";
+}
+
+pid_t spawnTool(const std::vector<std::string>& args, const std::string& folder, const std::string& path, bool ownGroup)
+{
 	std::vector<std::string> argv = { EMBERLICH_TOOL_PATH };
 	argv.insert(argv.end(), args.begin(), args.end());
 	std::vector<char*> argvPointers;
@@ -108,27 +119,62 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& folder,
 		environmentPointers.push_back(&entry[0]);
 	environmentPointers.push_back(nullptr);
 
+	const std::string outPath = outputCapture(folder);
+	const std::string errPath = errorCapture(folder);
 	posix_spawn_file_actions_t actions;
 	posix_spawn_file_actions_init(&actions);
 	posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 	posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 	posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 	posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+	posix_spawnattr_t attributes;
+	posix_spawnattr_init(&attributes);
+	if (ownGroup) {
+		posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+		posix_spawnattr_setpgroup(&attributes, 0);
+	}
 	pid_t child = -1;
-	ToolRun run;
 	const int spawned =
-		posix_spawn(&child, argv[0].c_str(), &actions, nullptr, argvPointers.data(), environmentPointers.data());
+		posix_spawn(&child, argv[0].c_str(), &actions, &attributes, argvPointers.data(), environmentPointers.data());
+	posix_spawnattr_destroy(&attributes);
 	posix_spawn_file_actions_destroy(&actions);
 	if (spawned != 0) {
 		ADD_FAILURE() << "cannot start " << argv[0];
-		return run;
+		return -1;
 	}
+	return child;
+}
+
+ToolRun waitAndRead(pid_t child, const std::string& folder)
+{
+	ToolRun run;
+	if (child <= 0)
+		return run;
 	int status = 0;
-	waitpid(child, &status, 0);
-	run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-	run.out = readWhole(outPath);
-	run.err = readWhole(errPath);
+	while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+	}
+	run.killedBy = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+	run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + run.killedBy;
+	run.out = readWhole(outputCapture(folder));
+	run.err = readWhole(errorCapture(folder));
 	return run;
+}
+
+}  // namespace
+
+ToolRun runTool(const std::vector<std::string>& args, const std::string& folder, const std::string& path)
+{
+	return waitAndRead(spawnTool(args, folder, path, false), folder);
+}
+
+StartedTool startTool(const std::vector<std::string>& args, const std::string& folder)
+{
+	return { spawnTool(args, folder, "", true), folder };
+}
+
+ToolRun waitForTool(const StartedTool& started)
+{
+	return waitAndRead(started.process, started.folder);
 }
 
 tools::RgbaImage loadPng(const std::string& path)

@@ -4,16 +4,28 @@
 #include "tools/RgbaImage.h"
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 struct ToolRun {
-	int exitCode = -1;
-	std::string out;  // standard output
-	std::string err;  // standard error
+	int exitCode = -1;  // 128 + the signal when a signal ended it
+	int killedBy = 0;   // the signal that ended it, 0 when it exited by itself
+	std::string out;    // standard output
+	std::string err;    // standard error
 };
 
 // `emberlich ARGS...` with the working folder `folder`; `path` replaces $PATH when not empty.
 ToolRun runTool(const std::vector<std::string>& args, const std::string& folder, const std::string& path = "");
+
+// The tool started and not yet waited for, leader of its own process group as a shell's
+// foreground job is, so a signal sent to the group reaches its children as a terminal's Ctrl-C does.
+struct StartedTool {
+	pid_t process = -1;
+	std::string folder;
+};
+StartedTool startTool(const std::vector<std::string>& args, const std::string& folder);
+// Waits for it to end by itself and reads what it printed.
+ToolRun waitForTool(const StartedTool& started);
 
 // "render" with a small size, few warm-up frames and no progress bar, then `extra`.
 std::vector<std::string> smallRenderArgs(const std::vector<std::string>& extra);

@@ -36,4 +36,10 @@ bool FrameWriter::finish(std::string* error)
 	return !video_ || video_->finish(error);
 }
 
+void FrameWriter::abandon()
+{
+	if (video_)
+		video_->abandon();
+}
+
 }  // namespace tools

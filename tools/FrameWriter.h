@@ -21,6 +21,11 @@ public:
 	bool write(const std::vector<std::uint8_t>& glPixels, std::string* error);
 	// Publishes a clip; a no-op for PNGs, which are whole once written.
 	bool finish(std::string* error);
+	// Drops a clip, leaving nothing of it; PNGs already written stay, each whole.
+	void abandon();
+
+	// Frames written so far.
+	int written() const { return written_; }
 
 private:
 	FrameWriter(const OutputPath& output, ImageSize size) : output_(output), size_(size) {}

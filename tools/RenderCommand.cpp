@@ -8,6 +8,7 @@
 #include "tools/ProgressBar.h"
 #include "tools/RenderInstance.h"
 #include "tools/RenderOptions.h"
+#include "tools/StopSignal.h"
 
 #include <chrono>
 #include <cstdio>
@@ -55,10 +56,30 @@ std::string writtenNames(const OutputPath& output, long frames)
 	return frames == 1 ? first : first + " to " + sequenceFileName(output, static_cast<int>(frames - 1));
 }
 
+// What a stop left: a sequence keeps its whole frames, a clip or a still is not written at all.
+std::string stopReport(const OutputPath& output, long written, long total)
+{
+	std::string report = std::string("stopped by ") + stopSignalName(stopSignal()) + " after " + std::to_string(written)
+		+ " of " + std::to_string(total) + (total == 1 ? " frame; " : " frames; ");
+	if (output.kind != OutputKind::Sequence)
+		return report + output.path + " was not written";
+	if (written == 0)
+		return report + "nothing was written";
+	return report + "kept " + std::to_string(written) + (written == 1 ? " frame, " : " frames, ")
+		+ writtenNames(output, written);
+}
+
+// The shell's convention for a command ended by a signal.
+int stopExitCode()
+{
+	return 128 + stopSignal();
+}
+
 }  // namespace
 
 int runRender(std::vector<std::string> args)
 {
+	catchStopSignals();
 	std::string error;
 	const std::optional<RenderOptions> options = parseRenderOptions(std::move(args), &error);
 	if (!options)
@@ -83,8 +104,10 @@ int runRender(std::vector<std::string> args)
 		return fail(kExitFailed, error);
 	std::unique_ptr<RenderInstance> instance =
 		RenderInstance::create(*session, options->size, *settings, timing, &error);
-	if (!instance || !instance->warmUp(static_cast<int>(options->frame.warmUpFrames()), &error))
+	if (!instance || !instance->warmUp(static_cast<int>(options->frame.warmUpFrames()), &error, stopAsked))
 		return fail(kExitFailed, error);
+	if (stopAsked())
+		return fail(stopExitCode(), stopReport(*output, 0, options->frames));
 
 	std::unique_ptr<FrameWriter> writer = FrameWriter::open(*output, options->size, options->frame.fps, &error);
 	if (!writer)
@@ -93,13 +116,23 @@ int runRender(std::vector<std::string> args)
 	{
 		ProgressBar progress(stderr, "frames", options->frames, !options->frame.quiet);
 		std::vector<std::uint8_t> pixels;
-		for (long frame = 0; frame < options->frames; ++frame) {
-			if (!instance->renderFrame(&pixels, &error) || !writer->write(pixels, &error)) {
+		// A stop is honoured between frames and between drawing a frame and writing it, so
+		// whatever is on disk is whole.
+		for (long frame = 0; frame < options->frames && !stopAsked(); ++frame) {
+			const bool drawn = instance->renderFrame(&pixels, &error);
+			if (drawn && stopAsked())
+				break;
+			if (!drawn || !writer->write(pixels, &error)) {
 				progress.finish();
 				return fail(kExitFailed, error);
 			}
 			progress.advance();
 		}
+	}
+	// Once every frame is written the render is complete, and a stop that late changes nothing.
+	if (stopAsked() && writer->written() < options->frames) {
+		writer->abandon();
+		return fail(stopExitCode(), stopReport(*output, writer->written(), options->frames));
 	}
 	if (!writer->finish(&error))
 		return fail(kExitFailed, error);

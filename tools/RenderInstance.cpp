@@ -84,7 +84,7 @@ bool RenderInstance::drawInto(const host::HostFramebuffer& target, std::string* 
 	return true;
 }
 
-bool RenderInstance::warmUp(int frames, std::string* error)
+bool RenderInstance::warmUp(int frames, std::string* error, bool (*stopAsked)())
 {
 	if (frames <= 0)
 		return true;
@@ -92,7 +92,7 @@ bool RenderInstance::warmUp(int frames, std::string* error)
 	std::unique_ptr<host::HostFramebuffer> smallTarget = host::HostFramebuffer::create(small.width, small.height, error);
 	const bool resized = smallTarget && resizeTo(small);
 	const host::HostFramebuffer& target = resized ? *smallTarget : *framebuffer_;
-	for (int frame = 0; frame < frames; ++frame) {
+	for (int frame = 0; frame < frames && !(stopAsked && stopAsked()); ++frame) {
 		if (!drawInto(target, error))
 			return false;
 	}

@@ -36,8 +36,9 @@ public:
 	RenderInstance& operator=(const RenderInstance&) = delete;
 
 	// Frames that only move the plugin's clocks on. Drawn at a small size when the plugin
-	// accepts a resize, since nothing of them is kept.
-	bool warmUp(int frames, std::string* error);
+	// accepts a resize, since nothing of them is kept. Ends early, and true, once `stopAsked`
+	// (when given) says so.
+	bool warmUp(int frames, std::string* error, bool (*stopAsked)() = nullptr);
 
 	// Draws the next frame and reads it back: GL rows (bottom-up), premultiplied RGBA8.
 	bool renderFrame(std::vector<std::uint8_t>* glPixels, std::string* error);

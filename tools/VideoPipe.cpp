@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -39,6 +40,22 @@ std::vector<std::string> codecArguments(const OutputPath& output)
 		return { "-c:v", "prores_ks", "-profile:v", "4444", "-pix_fmt", "yuva444p10le" };
 	// GIF: one palette made for the whole clip, so colours do not flicker from frame to frame.
 	return { "-filter_complex", "split[a][b];[a]palettegen[p];[b][p]paletteuse", "-loop", "0" };
+}
+
+// Whole frames only: ffmpeg takes a short one for a broken clip. A signal may cut a write short
+// or interrupt it; a dead ffmpeg gives EPIPE.
+bool writeAll(int file, const std::uint8_t* bytes, std::size_t count)
+{
+	while (count > 0) {
+		const ssize_t written = write(file, bytes, count);
+		if (written < 0 && errno == EINTR)
+			continue;
+		if (written <= 0)
+			return false;
+		bytes += written;
+		count -= static_cast<std::size_t>(written);
+	}
+	return true;
 }
 
 }  // namespace
@@ -129,8 +146,20 @@ std::unique_ptr<VideoPipe> VideoPipe::start(const OutputPath& output, ImageSize 
 	posix_spawn_file_actions_addclose(&actions, ends[0]);
 	posix_spawn_file_actions_addclose(&actions, ends[1]);
 	posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+	// ffmpeg gets a process group of its own, so a terminal's Ctrl-C reaches only us: ffmpeg would
+	// otherwise close the clip at a torn frame and leave it behind. We stop it ourselves. It also
+	// starts with the default SIGPIPE, which we ignore.
+	posix_spawnattr_t attributes;
+	posix_spawnattr_init(&attributes);
+	sigset_t defaults;
+	sigemptyset(&defaults);
+	sigaddset(&defaults, SIGPIPE);
+	posix_spawnattr_setsigdefault(&attributes, &defaults);
+	posix_spawnattr_setpgroup(&attributes, 0);
+	posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
 	pid_t process = -1;
-	const int spawned = posix_spawn(&process, encoder.c_str(), &actions, nullptr, argv.data(), environ);
+	const int spawned = posix_spawn(&process, encoder.c_str(), &actions, &attributes, argv.data(), environ);
+	posix_spawnattr_destroy(&attributes);
 	posix_spawn_file_actions_destroy(&actions);
 	close(ends[0]);
 	if (spawned != 0) {
@@ -139,20 +168,27 @@ std::unique_ptr<VideoPipe> VideoPipe::start(const OutputPath& output, ImageSize 
 		return nullptr;
 	}
 	pipe->process_ = process;
-	pipe->pipe_ = fdopen(ends[1], "wb");
+	pipe->pipe_ = ends[1];
 	return pipe;
 }
 
 VideoPipe::~VideoPipe()
 {
-	if (pipe_)
-		std::fclose(pipe_);
-	if (process_ > 0 && !published_) {
-		kill(process_, SIGTERM);
-		waitForEncoder();
-	}
 	if (!published_)
-		std::remove(partial_.c_str());
+		abandon();
+}
+
+void VideoPipe::abandon()
+{
+	// Told to stop before its input ends, ffmpeg drops the clip rather than finishing it.
+	if (process_ > 0)
+		kill(process_, SIGTERM);
+	if (pipe_ >= 0)
+		close(pipe_);
+	pipe_ = -1;
+	if (process_ > 0)
+		waitForEncoder();
+	std::remove(partial_.c_str());
 }
 
 bool VideoPipe::writeFrame(const std::vector<std::uint8_t>& glPixels, std::string* error)
@@ -170,8 +206,8 @@ bool VideoPipe::writeFrame(const std::vector<std::uint8_t>& glPixels, std::strin
 		bytes = rgb.data();
 		count = rgb.size();
 	}
-	if (std::fwrite(bytes, 1, count, pipe_) != count) {
-		*error = "ffmpeg stopped taking frames while writing " + output_.path;
+	if (!writeAll(pipe_, bytes, count)) {
+		*error = "ffmpeg stopped taking frames while writing " + output_.path + ": " + std::strerror(errno);
 		return false;
 	}
 	return true;
@@ -188,8 +224,8 @@ int VideoPipe::waitForEncoder()
 
 bool VideoPipe::finish(std::string* error)
 {
-	const bool flushed = std::fclose(pipe_) == 0;
-	pipe_ = nullptr;
+	const bool flushed = close(pipe_) == 0;
+	pipe_ = -1;
 	const int status = waitForEncoder();
 	if (!flushed || status != 0) {
 		*error = "ffmpeg failed to write " + output_.path + " (exit status " + std::to_string(status) + ")";

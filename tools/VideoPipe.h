@@ -6,7 +6,6 @@
 #include "tools/ToolOptions.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +30,7 @@ std::vector<std::string> ffmpegArguments(const OutputPath& output, ImageSize siz
 class VideoPipe {
 public:
 	static std::unique_ptr<VideoPipe> start(const OutputPath& output, ImageSize size, double fps, std::string* error);
-	// Stops ffmpeg and removes its partial file unless finish succeeded.
+	// Abandons the clip unless finish succeeded.
 	~VideoPipe();
 
 	VideoPipe(const VideoPipe&) = delete;
@@ -41,6 +40,8 @@ public:
 	bool writeFrame(const std::vector<std::uint8_t>& glPixels, std::string* error);
 	// Closes the pipe, waits for ffmpeg and publishes the clip.
 	bool finish(std::string* error);
+	// Stops ffmpeg, waits for it and removes its partial file; nothing of the clip is left.
+	void abandon();
 
 private:
 	VideoPipe() = default;
@@ -49,7 +50,7 @@ private:
 	OutputPath output_;
 	ImageSize size_;
 	std::string partial_;
-	std::FILE* pipe_ = nullptr;
+	int pipe_ = -1;  // ffmpeg's standard input
 	int process_ = -1;
 	bool published_ = false;
 };
