@@ -1,6 +1,7 @@
 #pragma once
 // The burning-head fire generator: its parameters, GPU resources and frame rendering.
 
+#include "effect/FlameClock.h"
 #include "fx/FxPlugin.h"
 #include "fx/gl/RenderTarget.h"
 #include "fx/gl/ShaderProgram.h"
@@ -74,9 +75,8 @@ private:
 	fx::gl::RenderTarget flameTarget_;
 	std::uint32_t noiseTex_ = 0;
 
-	float flameTime_ = 0.0f;  // seconds, scaled by Speed
-	float spinAngle_ = 0.0f;  // radians, from Auto Spin
-	float beatEnv_ = 0.0f;    // 0..1, jumps to 1 on a beat and decays
+	FlameClock clock_;
+	float beatEnv_ = 0.0f;  // 0..1, jumps to 1 on a beat and decays
 };
 
 }  // namespace emberlich

@@ -3,6 +3,7 @@
 
 #include "effect/Emberlich.h"
 #include "effect/FrameSetup.h"
+#include "effect/NoiseDrift.h"
 #include "fx/gl/GlApi.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@ using fx::gl::gl;
 
 namespace {
 
-constexpr float kSpinRadiansPerSecond = 1.2f;  // at Auto Spin 1
 constexpr float kBeatDecayPerSecond = 5.0f;
 constexpr float kBeatPulseWeight = 0.8f;
 constexpr float kMaxLevel = 1.5f;
@@ -32,13 +32,17 @@ void Emberlich::render(const fx::FrameInfo& frame)
 	const BufferSize buffer = flameBufferSize(width, height, quality.sideLimit);
 	flameTarget_.ensure(buffer.width, buffer.height, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
 
-	flameTime_ += paramValue(speed_) * dt;
-	spinAngle_ += paramValue(autoSpin_) * dt * kSpinRadiansPerSecond;
+	clock_.advance(frame.deltaTime, paramValue(speed_), paramValue(autoSpin_));
 	if (frame.newBeat)
 		beatEnv_ = 1.0f;
 	beatEnv_ *= std::exp(-kBeatDecayPerSecond * dt);
 	const float level =
 		std::min(paramValue(audioLevel_) + kBeatPulseWeight * paramValue(beatPulse_) * beatEnv_, kMaxLevel);
+
+	// Without a flame buffer there is nothing to composite, and every call below would be an
+	// error in the host's context: leave the host's framebuffer untouched.
+	if (flameTarget_.framebuffer == 0)
+		return;
 
 	fx::gl::DrawState& draw = drawState();
 
@@ -60,7 +64,7 @@ void Emberlich::render(const fx::FrameInfo& frame)
 	glBindTexture(GL_TEXTURE_2D, 0);
 
 	// Composite pass, replacing the host framebuffer's pixels.
-	draw.bindHost(width, height);
+	draw.bindHost(frame.x, frame.y, width, height);
 	compProgram_.use();
 	draw.bindTexture(0, flameTarget_.color.id, GL_TEXTURE_2D);
 	setCompositeUniforms();
@@ -69,23 +73,21 @@ void Emberlich::render(const fx::FrameInfo& frame)
 
 void Emberlich::setFireUniforms(float aspect, int bufferHeight, int steps, float level)
 {
-	const Mat3 rotation = shapeRotation(paramValue(turn_), paramValue(tilt_), spinAngle_);
+	const Mat3 rotation = shapeRotation(paramValue(turn_), paramValue(tilt_), static_cast<float>(clock_.spin));
+	const Vec3 wind = windDirection(rotation, paramValue(windAngle_));
 	const float size = paramValue(size_);
 
 	fx::gl::ShaderProgram& p = fireProgram_;
 	p.setInt("uNoise", 0);
 	p.setFloat("uAspect", aspect);
-	p.setFloat("uTime", flameTime_);
+	setNoiseDrifts(p, noiseDrifts(clock_.time, wind));
 	p.setInt("uShape", optionIndex(paramValue(shape_)));
 	p.setMat3("uRot", rotation.m);
 	p.setFloat("uSize", size);
 	p.setVec2("uPos", paramValue(positionX_), paramValue(positionY_));
 	p.setFloat("uIntensity", paramValue(intensity_));
 	p.setFloat("uLength", paramValue(flameLength_));
-	if (p.uniformLocation("uWind") >= 0) {
-		const Vec3 wind = windDirection(rotation, paramValue(windAngle_));
-		p.setVec3("uWind", wind.x, wind.y, wind.z);
-	}
+	p.setVec3("uWind", wind.x, wind.y, wind.z);
 	p.setFloat("uTurb", paramValue(turbulence_));
 	p.setFloat("uDetail", paramValue(detail_));
 	p.setFloat("uSmoke", paramValue(smoke_));
@@ -104,7 +106,6 @@ void Emberlich::setCompositeUniforms()
 	p.setFloat("uGlow", paramValue(glow_));
 	p.setInt("uBg", optionIndex(paramValue(background_)));
 	p.setVec3("uBgCol", paramValue(glowColor_), paramValue(glowColor_ + 1), paramValue(glowColor_ + 2));
-	p.setFloat("uTime", flameTime_);
 }
 
 }  // namespace emberlich

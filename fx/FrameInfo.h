@@ -14,7 +14,9 @@ struct FrameInfo {
 	float inputMaxT;             // input height / hardware height
 	std::uint32_t inputWidth;    // pixels
 	std::uint32_t inputHeight;   // pixels
-	std::int32_t width;          // output pixels
+	std::int32_t x;              // left of the output in the host's framebuffer, pixels
+	std::int32_t y;              // bottom of the output, pixels
+	std::int32_t width;          // output pixels, at most what the driver's viewport accepts
 	std::int32_t height;         // output pixels
 	double time;                 // seconds of effect time, this frame's step included
 	float deltaTime;             // seconds

@@ -3,7 +3,11 @@
 
 #include "fx/FxPlugin.h"
 
-#include "fx/gl/GlHeaders.h"
+#include "fx/ScopeExit.h"
+#include "fx/gl/GlApi.h"
+#include "fx/gl/HostBindings.h"
+
+#include <algorithm>
 
 namespace fx {
 
@@ -20,11 +24,25 @@ FFResult FxPlugin::InitGL(const FFGLViewportStruct* viewport)
 {
 	if (!viewport || !drawState_.createVertexArray())
 		return FF_FAIL;
-	if (!initResources()) {
-		releaseResources();
-		drawState_.deleteVertexArray();
+
+	// Whatever way initialisation ends short of success, an exception included, the objects
+	// made so far go: the host gets no instance, so nobody else would delete them.
+	bool ready = false;
+	const ScopeExit releaseUnlessReady([&] {
+		if (!ready) {
+			releaseResources();
+			drawState_.deleteVertexArray();
+		}
+	});
+	if (!initResources())
 		return FF_FAIL;
-	}
+
+	GLint maxViewport[2] = {0, 0};
+	glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+	maxViewportWidth_ = static_cast<std::uint32_t>(std::max(maxViewport[0], 1));
+	maxViewportHeight_ = static_cast<std::uint32_t>(std::max(maxViewport[1], 1));
+
+	ready = true;
 	glReady_ = true;
 	resourcesReady_ = true;
 	SetViewport(*viewport);
@@ -72,6 +90,10 @@ FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* frame)
 	FFGLTextureStruct input{};
 	if (!glReady_ || !frame || !frameInput(*frame, input))
 		return FF_FAIL;
+	// Binding a name that is not a framebuffer fails and leaves the previous binding, which
+	// could be our own flame buffer: the frame would then draw into the texture it samples.
+	if (frame->HostFBO != 0 && !gl::gl.glIsFramebuffer(frame->HostFBO))
+		return FF_FAIL;
 
 	const double now = clockReading_();
 	const double dt = frameStep(clock_, now, fixedStepSetting());
@@ -86,8 +108,14 @@ FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* frame)
 		? static_cast<float>(input.Height) / static_cast<float>(input.HardwareHeight) : 1.0f;
 	info.inputWidth = input.Width;
 	info.inputHeight = input.Height;
-	info.width = static_cast<std::int32_t>(viewport.width != 0 ? viewport.width : input.Width);
-	info.height = static_cast<std::int32_t>(viewport.height != 0 ? viewport.height : input.Height);
+	// The record's fields are unsigned; as GL's signed ints they must stay in what the
+	// driver's viewport accepts, or every glViewport of the frame is an error.
+	info.x = static_cast<std::int32_t>(viewport.x);
+	info.y = static_cast<std::int32_t>(viewport.y);
+	info.width = static_cast<std::int32_t>(
+		std::min(viewport.width != 0 ? viewport.width : input.Width, maxViewportWidth_));
+	info.height = static_cast<std::int32_t>(
+		std::min(viewport.height != 0 ? viewport.height : input.Height, maxViewportHeight_));
 	info.time = clock_.totalTime;
 	info.deltaTime = static_cast<float>(dt);
 	info.bpm = clock_.bpm;
@@ -99,16 +127,15 @@ FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* frame)
 	info.newBeat = beat.newBeat;
 	info.newBar = beat.newBar;
 
-	// Hosts check their viewport after every plugin call: remember it, put it back.
-	GLint savedViewport[4] = {0, 0, info.width, info.height};
-	glGetIntegerv(GL_VIEWPORT, savedViewport);
-
+	// Hosts check their bindings and viewport after every plugin call: remember them and put
+	// them back however render ends, an exception included.
+	const gl::HostBindings host = gl::HostBindings::capture();
+	const ScopeExit restoreHost([&] {
+		drawState_.reset();
+		host.restore();
+	});
 	drawState_.beginFrame(frame->HostFBO);
 	render(info);
-	drawState_.bindHost(info.width, info.height);
-	drawState_.reset();
-
-	glViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
 	return FF_SUCCESS;
 }
 

@@ -9,6 +9,7 @@
 #include "fx/ParamDef.h"
 #include "fx/gl/DrawState.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ private:
 	PluginKind kind_;
 	bool glReady_ = false;
 	bool resourcesReady_ = false;
+	std::uint32_t maxViewportWidth_ = 1;  // pixels, GL_MAX_VIEWPORT_DIMS
+	std::uint32_t maxViewportHeight_ = 1;
 	gl::DrawState drawState_;
 	FrameClock clock_;
 	ClockReading clockReading_ = &secondsNow;

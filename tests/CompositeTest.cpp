@@ -97,7 +97,6 @@ Image composite(const Image& flame, const CompInputs& in, int width = kOutWidth,
 		program.setFloat("uGlow", in.glow);
 		program.setInt("uBg", in.background);
 		program.setVec3("uBgCol", in.glowColour[0], in.glowColour[1], in.glowColour[2]);
-		program.setFloat("uTime", 0.0f);
 		draw.drawFullscreen();
 	});
 

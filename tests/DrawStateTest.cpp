@@ -256,16 +256,21 @@ TEST_F(DrawStateTest, BindTargetAndBindHostSetFramebufferAndViewport)
 	struct Case {
 		const char* name;
 		const RenderTarget* target;  // null: bindHost
+		GLint hostX;
+		GLint hostY;
 		GLint hostWidth;
 		GLint hostHeight;
 		GLuint wantFramebuffer;
+		GLint wantX;
+		GLint wantY;
 		GLint wantWidth;
 		GLint wantHeight;
 	};
 	const Case cases[] = {
-		{"empty target", &empty, 0, 0, 0, 0, 0},
-		{"live target", &live, 0, 0, live.framebuffer, 40, 24},
-		{"host", nullptr, 50, 30, host->framebuffer(), 50, 30},
+		{"empty target", &empty, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+		{"live target", &live, 0, 0, 0, 0, live.framebuffer, 0, 0, 40, 24},
+		{"host", nullptr, 0, 0, 50, 30, host->framebuffer(), 0, 0, 50, 30},
+		{"host viewport away from the origin", nullptr, 8, 6, 20, 12, host->framebuffer(), 8, 6, 20, 12},
 	};
 	for (const Case& c : cases) {
 		gl.glBindFramebuffer(GL_FRAMEBUFFER, elsewhere.framebuffer);
@@ -275,12 +280,12 @@ TEST_F(DrawStateTest, BindTargetAndBindHostSetFramebufferAndViewport)
 		if (c.target)
 			state.bindTarget(*c.target);
 		else
-			state.bindHost(c.hostWidth, c.hostHeight);
+			state.bindHost(c.hostX, c.hostY, c.hostWidth, c.hostHeight);
 
 		EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), static_cast<GLint>(c.wantFramebuffer)) << c.name;
 		const Viewport v = viewport();
-		EXPECT_EQ(v.x, 0) << c.name;
-		EXPECT_EQ(v.y, 0) << c.name;
+		EXPECT_EQ(v.x, c.wantX) << c.name;
+		EXPECT_EQ(v.y, c.wantY) << c.name;
 		EXPECT_EQ(v.width, c.wantWidth) << c.name;
 		EXPECT_EQ(v.height, c.wantHeight) << c.name;
 	}

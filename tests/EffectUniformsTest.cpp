@@ -98,7 +98,9 @@ TEST_F(EffectUniforms, DefaultsReachBothPrograms)
 	frame();
 	EXPECT_EQ(integer(fire(), "uNoise"), 0);
 	expectNear(floats(fire(), "uAspect", 1), {64.0f / 36.0f}, 1e-6f, "uAspect");
-	expectNear(floats(fire(), "uTime", 1), {0.6f / 60.0f}, 1e-7f, "uTime");
+	// One frame at the default Speed 0.6: the clock reads 0.01, which the drifts scale.
+	expectNear(floats(fire(), "uTrailWander", 1), {0.01f * 0.05f}, 1e-9f, "uTrailWander");
+	expectNear(floats(fire(), "uHueShift", 1), {0.01f * 0.05f}, 1e-9f, "uHueShift");
 	EXPECT_EQ(integer(fire(), "uShape"), 0);
 	expectNear(floats(fire(), "uSize", 1), {0.42f}, 1e-7f, "uSize");
 	expectNear(floats(fire(), "uPos", 2), {0.58f, 0.5f}, 1e-7f, "uPos");
@@ -175,7 +177,7 @@ TEST_F(EffectUniforms, ClocksFollowSpeedAndSpin)
 	set({{13, 0.0f}, {2, 1.0f}, {1, 0.0f}, {3, 0.0f}});
 	for (int i = 0; i < 30; ++i)
 		frame();
-	expectNear(floats(fire(), "uTime", 1), {0.0f}, 0, "Speed 0 stands still");
+	expectNear(floats(fire(), "uSurfaceDrift", 3), {0.0f, 0.0f, 0.0f}, 0, "Speed 0 stands still");
 	// Half a second of Auto Spin 1 turns 0.6 radians about y: column 0 is (cos, 0, -sin).
 	const std::vector<float> spun = floats(fire(), "uRot", 9);
 	expectNear({spun[0], spun[1], spun[2]}, {std::cos(0.6f), 0.0f, -std::sin(0.6f)}, 1e-5f, "spin");
@@ -183,7 +185,10 @@ TEST_F(EffectUniforms, ClocksFollowSpeedAndSpin)
 	set({{13, 2.0f}, {2, -1.0f}});
 	for (int i = 0; i < 30; ++i)
 		frame();
-	expectNear(floats(fire(), "uTime", 1), {1.0f}, 1e-5f, "Speed 2 for half a second");
+	// Speed 2 for half a second: one second of effect time, rising 0.055 and drifting 0.04 downwind.
+	const std::vector<float> wind = floats(fire(), "uWind", 3);
+	expectNear(floats(fire(), "uSurfaceDrift", 3),
+		{-0.04f * wind[0], -0.055f - 0.04f * wind[1], -0.04f * wind[2]}, 1e-5f, "Speed 2 for half a second");
 	const std::vector<float> back = floats(fire(), "uRot", 9);
 	expectNear({back[0], back[1], back[2]}, {1.0f, 0.0f, 0.0f}, 1e-5f, "spun back by -1");
 }

@@ -15,6 +15,7 @@
 #include "GlTestContext.h"
 #include "GlslRig.h"
 #include "TestNoiseTexture.h"
+#include "effect/NoiseDrift.h"
 #include "effect/ShaderSourceList.h"
 #include "fx/gl/GlApi.h"
 #include "fx/gl/ShaderProgram.h"
@@ -48,7 +49,7 @@ void setFlameUniforms(ShaderProgram& program, const FlameInputs& in)
 	static const float identity[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
 	program.setInt("uNoise", 0);
 	program.setFloat("uAspect", kAspect);
-	program.setFloat("uTime", 1.5f);
+	emberlich::setNoiseDrifts(program, emberlich::noiseDrifts(1.5, {-1.0f, 0.0f, 0.0f}));
 	program.setInt("uShape", in.shape);
 	program.setMat3("uRot", identity);
 	program.setFloat("uSize", kSize);
@@ -154,7 +155,15 @@ TEST_F(EffectPrograms, EveryUniformTheEffectSetsAndTheShaderReadsIsActive)
 	const Case cases[] = {
 		{"emberlich_fire", "uNoise"},
 		{"emberlich_fire", "uAspect"},
-		{"emberlich_fire", "uTime"},
+		{"emberlich_fire", "uSurfaceDrift"},
+		{"emberlich_fire", "uTongueDrift"},
+		{"emberlich_fire", "uBillowDrift"},
+		{"emberlich_fire", "uSwirlDrift"},
+		{"emberlich_fire", "uWarpDrift"},
+		{"emberlich_fire", "uStreakDrift"},
+		{"emberlich_fire", "uRippleDrift"},
+		{"emberlich_fire", "uTrailWander"},
+		{"emberlich_fire", "uHueShift"},
 		{"emberlich_fire", "uShape"},
 		{"emberlich_fire", "uRot"},
 		{"emberlich_fire", "uSize"},
@@ -171,7 +180,6 @@ TEST_F(EffectPrograms, EveryUniformTheEffectSetsAndTheShaderReadsIsActive)
 		{"emberlich_fire", "uPalette"},
 		{"emberlich_fire", "uPx"},
 		{"emberlich_fire", "uTiltRad"},
-		// The composite's uTime is declared only; the picture does not depend on it.
 		{"emberlich_comp", "uFire"},
 		{"emberlich_comp", "uGlow"},
 		{"emberlich_comp", "uBg"},

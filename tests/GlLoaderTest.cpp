@@ -167,7 +167,8 @@ TEST_F(GlLoader, LoadAsksEveryNameOnceInTableOrder)
 		"glGenVertexArrays", "glDeleteVertexArrays", "glBindVertexArray", "glEnableVertexAttribArray",
 		"glDisableVertexAttribArray", "glVertexAttribPointer", "glVertexAttribDivisor",
 		"glDrawArraysInstanced", "glDrawElementsInstanced", "glGenFramebuffers",
-		"glDeleteFramebuffers", "glBindFramebuffer", "glFramebufferTexture2D",
+		"glDeleteFramebuffers", "glBindFramebuffer", "glIsFramebuffer",
+		"glFramebufferTexture2D",
 		"glFramebufferTextureLayer", "glCheckFramebufferStatus", "glBlitFramebuffer", "glDrawBuffers",
 		"glGenerateMipmap", "glClearBufferfv", "glFenceSync", "glClientWaitSync", "glDeleteSync",
 		"glGetStringi"};

@@ -9,6 +9,7 @@
 #include "FlameShaderPieces.h"
 #include "GlTestContext.h"
 #include "GlslRig.h"
+#include "effect/NoiseDrift.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void expectRamp(int palette, float time, const std::vector<RampProbe>& cases, fl
 	options.prelude = rampPrelude();
 	options.bindInputs = [&](fx::gl::ShaderProgram& program) {
 		program.setInt("uPalette", palette);
-		program.setFloat("uTime", time);
+		emberlich::setNoiseDrifts(program, emberlich::noiseDrifts(time, {0.0f, 0.0f, 0.0f}));
 	};
 	const GlslRigResult result = evaluateGlsl(probes, options);
 	ASSERT_TRUE(result.ok) << result.error;

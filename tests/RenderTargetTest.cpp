@@ -333,7 +333,7 @@ TEST_F(RenderTargetTest, IncompleteFramebufferLeavesNothingAndCallersFramebuffer
 	callers.release();
 }
 
-TEST_F(RenderTargetTest, PendingErrorFailsCreationAndTheNextEnsureSucceeds)
+TEST_F(RenderTargetTest, ErrorTheHostLeftPendingNeitherFailsCreationNorIsTaken)
 {
 	RenderTarget callers;
 	ASSERT_TRUE(callers.create(8, 8, GL_RGBA8, GL_NEAREST, GL_CLAMP_TO_EDGE));
@@ -342,16 +342,15 @@ TEST_F(RenderTargetTest, PendingErrorFailsCreationAndTheNextEnsureSucceeds)
 	RenderTarget target;
 	leaveErrorPending();
 	EXPECT_TRUE(target.ensure(32, 16, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
-	expectEmpty(target, "after the failed creation");
+	EXPECT_NE(target.framebuffer, 0u);
+	EXPECT_EQ(target.color.width, 32);
+	EXPECT_EQ(target.color.height, 16);
 	EXPECT_EQ(boundFramebuffer(), static_cast<GLint>(callers.framebuffer));
-	EXPECT_EQ(liveFramebufferNames(), std::vector<GLuint>{callers.framebuffer});
-	EXPECT_EQ(liveTextureNames(), std::vector<GLuint>{callers.color.id});
+	// The host's error is still pending, unchanged, and nothing was added to it.
+	EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_ENUM));
 	EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 	context->clearErrors();
 
-	EXPECT_TRUE(target.ensure(32, 16, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
-	EXPECT_NE(target.framebuffer, 0u);
-	EXPECT_EQ(target.color.width, 32);
 	EXPECT_FALSE(target.ensure(32, 16, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
 	target.release();
 	callers.release();

@@ -13,6 +13,7 @@
 #include "GlTestContext.h"
 #include "GlslRig.h"
 #include "TestNoiseTexture.h"
+#include "effect/NoiseDrift.h"
 #include "fx/gl/GlApi.h"
 
 namespace {
@@ -80,7 +81,8 @@ GlslRigResult evaluateFire(const std::vector<GlslProbe>& probes, const FireInput
 		program.setVec3("uWind", inputs.wind[0], inputs.wind[1], inputs.wind[2]);
 		program.setFloat("uTurb", inputs.turb);
 		program.setFloat("uDetail", inputs.detail);
-		program.setFloat("uTime", inputs.time);
+		emberlich::setNoiseDrifts(
+			program, emberlich::noiseDrifts(inputs.time, {inputs.wind[0], inputs.wind[1], inputs.wind[2]}));
 		program.setInt("uNoise", 0);
 		glBindTexture(GL_TEXTURE_3D, inputs.noise);
 	};

@@ -16,6 +16,7 @@
 #include "GlTestContext.h"
 #include "GlslRig.h"
 #include "TestNoiseTexture.h"
+#include "effect/NoiseDrift.h"
 #include "fx/gl/GlApi.h"
 
 namespace {
@@ -230,7 +231,7 @@ std::vector<float> gpuTemps(const NoiseVolume& noise, const Scene& scene, const 
 			float(r[1].z), float(r[2].x), float(r[2].y), float(r[2].z)};
 		const Vec3 w = scene.wind();
 		program.setInt("uNoise", 0);
-		program.setFloat("uTime", float(scene.time));
+		emberlich::setNoiseDrifts(program, emberlich::noiseDrifts(scene.time, {float(w.x), float(w.y), float(w.z)}));
 		program.setMat3("uRot", rot);
 		program.setVec3("uWind", float(w.x), float(w.y), float(w.z));
 	};

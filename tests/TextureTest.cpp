@@ -184,7 +184,7 @@ TEST_F(TextureTest, CreateGivesBackActiveUnitUnitZeroBindingAndUnpackAlignment)
 		{"allocation only", nullptr, false, false, true},
 		{"with pixels", kBytes, false, false, true},
 		{"with mipmaps", nullptr, true, false, true},
-		{"failing on a pending error", nullptr, false, true, false},
+		{"with an error the host left pending", nullptr, false, true, true},
 	};
 	GLuint held[2] = {};
 	glGenTextures(2, held);
@@ -210,6 +210,11 @@ TEST_F(TextureTest, CreateGivesBackActiveUnitUnitZeroBindingAndUnpackAlignment)
 		EXPECT_EQ(alignment, 8) << c.name;
 		EXPECT_EQ(boundTexture2D(GL_TEXTURE5), static_cast<GLint>(held[1])) << c.name;
 		EXPECT_EQ(boundTexture2D(GL_TEXTURE0), static_cast<GLint>(held[0])) << c.name;
+		if (c.pendingError) {
+			// The host's error is still its own: not read, not replaced.
+			EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_ENUM)) << c.name;
+		}
+		EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.name;
 		texture.release();
 	}
 	glDeleteTextures(2, held);
@@ -220,25 +225,26 @@ TEST_F(TextureTest, FailedCreateAnswersFalseAndLeavesNoTexture)
 {
 	struct Case {
 		const char* name;
-		bool pendingError;
+		bool glRefuses;  // GL raises its own error for the call; a size check makes none
 		GLint width;
 		GLenum format;
 	};
 	const Case cases[] = {
-		{"unrelated error left pending", true, 4, GL_RGBA8},
 		{"negative width", false, -1, GL_RGBA8},
-		{"unknown internal format", false, 4, 0x1234u},
+		{"zero width", false, 0, GL_RGBA8},
+		{"unknown internal format", true, 4, 0x1234u},
 	};
 	for (const Case& c : cases) {
-		if (c.pendingError)
-			leaveErrorPending();
 		Texture texture;
 		EXPECT_FALSE(texture.create(c.width, 4, c.format, GL_LINEAR, GL_CLAMP_TO_EDGE, nullptr, GL_RGBA,
 			GL_UNSIGNED_BYTE, false))
 			<< c.name;
 		expectEmpty(texture, c.name);
 		EXPECT_TRUE(liveTextureNames().empty()) << c.name;
-		// The error that failed the creation was consumed by it.
+		// GL's own error for a refused call stays pending for the caller; nothing else is raised.
+		if (c.glRefuses) {
+			EXPECT_NE(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.name;
+		}
 		EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.name;
 	}
 	context->clearErrors();

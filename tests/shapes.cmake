@@ -14,4 +14,4 @@ emberlich_warnings(flame_shader_pieces)
 add_gl_test(fire_shapes_test
 	${CMAKE_CURRENT_LIST_DIR}/ShapesTest.cpp
 	${CMAKE_CURRENT_LIST_DIR}/SurfaceTest.cpp)
-target_link_libraries(fire_shapes_test PRIVATE glsl_rig flame_shader_pieces)
+target_link_libraries(fire_shapes_test PRIVATE glsl_rig flame_shader_pieces emberlich_core)

@@ -7,7 +7,6 @@ uniform sampler2D uFire;  // flame image: premultiplied emission (may exceed 1),
 uniform float uGlow;      // glow strength
 uniform int uBg;          // 0 transparent, 1 black, 2 dark glow
 uniform vec3 uBgCol;      // dark glow colour
-uniform float uTime;      // set with the others; the picture does not depend on it
 
 float maxChannel(vec3 c)
 {

@@ -66,7 +66,7 @@ float trailSource(vec3 p)
 		vec3 up = p - uWind * (s * trailReach(gLvl)) - uRot[1] * (s * s * uLength * 0.3);
 		vec3 uq = up * 0.15;
 		// Only the first tap moves with time: the sources wander without the trail sliding.
-		vec3 j = vec3(n3(uq + uTime * 0.05), n3(uq + 3.1), n3(uq + 7.7)) - 0.5;
+		vec3 j = vec3(n3(uq + uTrailWander), n3(uq + 3.1), n3(uq + 7.7)) - 0.5;
 		fl = max(fl, smoothRamp(0.10, -0.06, shapeLo(up + j * uTurb * 0.6)) * (1.0 - 0.6 * s));
 	}
 	return fl;
@@ -91,7 +91,7 @@ void trailSample(vec3 p, float dtw, inout vec3 col, inout float trans)
 
 	// 4. Billows, stretched along the wind, rising and drifting downwind.
 	vec3 pw = p - uWind * (along * 0.30);
-	vec3 fq = pw * 0.10 + vec3(0.0, -uTime * 0.05, 0.0) - uWind * (uTime * 0.03);
+	vec3 fq = pw * 0.10 + uBillowDrift;
 	float bil = fbm3(fq);
 
 	// 5. 1 next to the shape, 0 far down the trail.

@@ -33,7 +33,7 @@ vec3 paletteStops(int palette, float t)
 // value runs past 1 so the hottest rainbow colours stay as bright as the other palettes' cores.
 vec3 rainbow(float t)
 {
-	return hsv2rgb(vec3(fract(t * 0.6 + uTime * 0.05), 0.85, 0.35 + 0.75 * t));
+	return hsv2rgb(vec3(fract(t * 0.6 + uHueShift), 0.85, 0.35 + 0.75 * t));
 }
 
 // Temperature to colour in the palette uPalette selects; callers may push t outside 0..1.

@@ -21,14 +21,14 @@ float surf(vec3 p)
 	// 2. Removing most of the along-wind component stretches every noise feature downwind.
 	vec3 ps = p - uWind * along * 0.55;
 	// 3. The pattern rises along +y and drifts downwind with time.
-	vec3 q = ps * (0.12 + 0.08 * uDetail) + vec3(0.0, -uTime * 0.055, 0.0) - uWind * uTime * 0.04;
+	vec3 q = ps * (0.12 + 0.08 * uDetail) + uSurfaceDrift;
 	float f = fbm3(q);
 	// 4.
 	float amp = (0.06 + 0.07 * uTurb) * (0.85 + 0.35 * gLvl) * (0.35 + 1.0 * rag);
 	// 5. Grown by 0.02, then out where the noise is low and in where it is high, by up to amp.
 	float d = shape(p) - 0.02 + (0.5 - f) * amp * 2.0;
 	// 6. Tongues only ever grow outwards, and mostly downwind.
-	float tongue = fbm3(ps * 0.13 + vec3(0.13, -uTime * 0.09, 0.41) - uWind * uTime * 0.07);
+	float tongue = fbm3(ps * 0.13 + vec3(0.13, 0.0, 0.41) + uTongueDrift);
 	d -= rag * rag * max(0.0, tongue - 0.48) * (0.35 + 0.30 * uTurb) * (0.8 + 0.4 * gLvl);
 	// 7. The head's neck burns off a little below the jaw with a ragged edge, so the bust does
 	// not end in a column; depth is measured along screen-down.

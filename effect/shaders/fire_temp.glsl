@@ -1,15 +1,8 @@
 
-// Every animated tap below subtracts time along head-local y (the pattern rises) and along the
-// wind (it drifts downwind), each at its own rate.
-vec3 tempDrift(float rise, float drift)
-{
-	return vec3(0.0, -uTime * rise, 0.0) - uWind * uTime * drift;
-}
-
 // Slowly moving warp, centred on 0; it only bends the dark folds.
 vec3 tempWarp(vec3 p)
 {
-	vec3 wq = p * 0.06 + tempDrift(0.03, 0.02);
+	vec3 wq = p * 0.06 + uWarpDrift;
 	return vec3(n3(wq), n3(wq + vec3(0.41, 0.17, 0.63)), n3(wq + vec3(0.83, 0.59, 0.27))) - 0.5;
 }
 
@@ -28,7 +21,7 @@ float tempRipple(vec3 p)
 {
 	float along = dot(p, uWind);
 	vec3 ps = p - uWind * along * 0.7;
-	return n3(ps * 0.22 + tempDrift(0.08, 0.06) + vec3(0.2, 0.7, 0.1));
+	return n3(ps * 0.22 + uRippleDrift + vec3(0.2, 0.7, 0.1));
 }
 
 // Temperature of the burning volume, 0 (dark red) to 1 (pale yellow): hot where the fire is
@@ -36,11 +29,11 @@ float tempRipple(vec3 p)
 float temp(vec3 p, float depth, float facing, float thick, float ao)
 {
 	// 1. Large swirls.
-	float big = fbm3(p * 0.075 + tempDrift(0.04, 0.025) + vec3(0.37, 0.11, 0.73));
+	float big = fbm3(p * 0.075 + uSwirlDrift + vec3(0.37, 0.11, 0.73));
 	// 2, 3. Thin dark folds bent by the warp.
 	float crease = tempCrease(p, tempWarp(p));
 	// 4. Rising streaks, stretched vertically and rising fastest.
-	float streak = n3(p * vec3(0.22, 0.05, 0.22) + tempDrift(0.12, 0.04) + vec3(0.17, 0.0, 0.29));
+	float streak = n3(p * vec3(0.22, 0.05, 0.22) + uStreakDrift + vec3(0.17, 0.0, 0.29));
 	// 5. Wind ripples.
 	float rip = tempRipple(p);
 	// 6. Height on screen: the fire cools as it rises.

@@ -1,7 +1,6 @@
 
 uniform sampler3D uNoise;  // 48^3 noise volume, unit 0
 uniform float uAspect;     // output width / height
-uniform float uTime;       // animation clock, seconds scaled by Speed
 uniform int uShape;        // 0 skull, 1 head, 2 orb
 uniform mat3 uRot;         // view space -> head-local space
 uniform float uSize;       // one head unit as a fraction of the buffer height
@@ -18,3 +17,16 @@ uniform int uSteps;        // march budget
 uniform int uPalette;      // 0..6
 uniform float uPx;         // one buffer pixel in head units
 uniform float uTiltRad;    // tilt, radians
+
+// Where each animated noise lookup has moved to: the patterns rise along head-local y and drift
+// downwind, each at its own rate. Worked out on the CPU and kept within one period of the
+// lookup, so they never grow large enough to lose precision.
+uniform vec3 uSurfaceDrift;   // fire surface (three octaves)
+uniform vec3 uTongueDrift;    // flame tongues (three octaves)
+uniform vec3 uBillowDrift;    // trail billows (three octaves)
+uniform vec3 uSwirlDrift;     // large temperature swirls (three octaves)
+uniform vec3 uWarpDrift;      // slow fold warp (one octave)
+uniform vec3 uStreakDrift;    // rising temperature streaks (one octave)
+uniform vec3 uRippleDrift;    // wind ripples (one octave)
+uniform float uTrailWander;   // trail sources' wander, on every axis
+uniform float uHueShift;      // Rainbow hue turn, in turns

@@ -71,10 +71,10 @@ void DrawState::bindTarget(const RenderTarget& target)
 	glViewport(0, 0, target.color.width, target.color.height);
 }
 
-void DrawState::bindHost(std::int32_t width, std::int32_t height)
+void DrawState::bindHost(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
 {
 	gl.glBindFramebuffer(GL_FRAMEBUFFER, hostFramebuffer);
-	glViewport(0, 0, width, height);
+	glViewport(x, y, width, height);
 }
 
 void DrawState::drawFullscreen()

@@ -29,8 +29,9 @@ struct DrawState {
 	void bindTexture(std::int32_t unit, std::uint32_t texture, std::uint32_t target);
 	// Leaves the target's framebuffer bound and the viewport covering it (0 x 0 when empty).
 	void bindTarget(const RenderTarget& target);
-	// Leaves the host's framebuffer bound and the viewport at (0, 0, width, height).
-	void bindHost(std::int32_t width, std::int32_t height);
+	// Leaves the host's framebuffer bound and the viewport at (x, y, width, height): the part of
+	// the host's framebuffer the frame may draw into.
+	void bindHost(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
 	// Draws the covering triangle with the current program; leaves the vertex array bound.
 	void drawFullscreen();
 

@@ -66,6 +66,7 @@
 	X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers) \
 	X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers) \
 	X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer) \
+	X(PFNGLISFRAMEBUFFERPROC, glIsFramebuffer) \
 	X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D) \
 	X(PFNGLFRAMEBUFFERTEXTURELAYERPROC, glFramebufferTextureLayer) \
 	X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus) \
@@ -91,7 +92,7 @@ struct GlApi {
 #define FX_GL_API_COUNT_ONE(type, name) +1
 inline constexpr std::size_t kGlApiEntryCount = 0 FX_GL_API_ENTRIES(FX_GL_API_COUNT_ONE);
 #undef FX_GL_API_COUNT_ONE
-static_assert(kGlApiEntryCount == 68, "the GL entry list changed size");
+static_assert(kGlApiEntryCount == 69, "the GL entry list changed size");
 static_assert(sizeof(GlApi) == kGlApiEntryCount * sizeof(void*), "GlApi holds exactly the listed slots");
 
 // Load state: -1 before the first load, 0 after a load that resolved every entry,

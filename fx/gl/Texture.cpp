@@ -43,6 +43,10 @@ PixelLayout layoutFor(std::uint32_t internalFormat)
 bool Texture::create(std::int32_t width, std::int32_t height, std::uint32_t format, std::uint32_t filter,
 	std::uint32_t wrap, const void* pixels, std::uint32_t pixelFormat, std::uint32_t pixelType, bool mipmaps)
 {
+	*this = Texture{};
+	if (width <= 0 || height <= 0)
+		return false;
+
 	// Hosts expect their texture state back exactly as it was; work on unit 0 and put it back.
 	GLint previousUnit = GL_TEXTURE0;
 	glGetIntegerv(GL_ACTIVE_TEXTURE, &previousUnit);
@@ -66,31 +70,39 @@ bool Texture::create(std::int32_t width, std::int32_t height, std::uint32_t form
 	glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, pixelFormat, pixelType, pixels);
 	glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
 
-	if (mipmaps) {
-		gl.glGenerateMipmap(GL_TEXTURE_2D);
-		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-	} else {
-		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));
+	// The texture itself says whether the storage was made. glGetError would not do: it cannot
+	// tell whose error it reports, and reading it would swallow one the host left pending.
+	GLint madeWidth = 0;
+	GLint madeHeight = 0;
+	glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &madeWidth);
+	glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &madeHeight);
+	const bool made = madeWidth == width && madeHeight == height;
+
+	if (made) {
+		if (mipmaps) {
+			gl.glGenerateMipmap(GL_TEXTURE_2D);
+			glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+		} else {
+			glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));
+		}
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrap));
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrap));
 	}
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrap));
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrap));
 
 	glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
 	gl.glActiveTexture(static_cast<GLenum>(previousUnit));
 
-	this->width = width;
-	this->height = height;
-	this->format = format;
-
-	// glGetError cannot say whose error it reports, so one left pending by earlier work
-	// fails this creation too (and is consumed here). A failed creation must not leave a
-	// texture behind: the caller only learns "false" and would never delete it.
-	if (glGetError() != GL_NO_ERROR) {
+	// A failed creation must not leave a texture behind: the caller only learns "false" and
+	// would never delete it.
+	if (!made) {
 		glDeleteTextures(1, &id);
 		*this = Texture{};
 		return false;
 	}
+	this->width = width;
+	this->height = height;
+	this->format = format;
 	return true;
 }
 

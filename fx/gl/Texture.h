@@ -13,8 +13,9 @@ struct Texture {
 	std::int32_t height = 0;   // pixels
 	std::uint32_t format = 0;  // GL internal format
 
-	// Makes a new texture and fills the record; answers false when GL reports any error,
-	// including one left pending by earlier work, and then leaves the record empty.
+	// Makes a new texture and fills the record; answers false, with the record empty, when the
+	// texture's storage was not made at the size asked (a size of 0 or less, a format GL
+	// refused, no memory). An error left pending by earlier work is neither read nor cleared.
 	// `filter` is the magnification filter and, without mipmaps, the minification filter;
 	// with mipmaps the chain is built and minification uses GL_LINEAR_MIPMAP_LINEAR.
 	// `pixels` holds tightly packed rows in `pixelFormat`/`pixelType`; when null, storage

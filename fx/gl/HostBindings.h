@@ -1,0 +1,18 @@
+#pragma once
+// The host's framebuffer bindings and viewport as they were when it called us, read once at
+// the start of a frame and put back on every way out of it.
+
+#include <cstdint>
+
+namespace fx::gl {
+
+struct HostBindings {
+	std::uint32_t drawFramebuffer = 0;
+	std::uint32_t readFramebuffer = 0;
+	std::int32_t viewport[4] = {0, 0, 0, 0};
+
+	static HostBindings capture();
+	void restore() const;
+};
+
+}  // namespace fx::gl
