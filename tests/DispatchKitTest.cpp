@@ -3,21 +3,29 @@
 // context; only the loader's verdict is scripted. The real effect's answers are checked
 // through its binary in PluginAbiTest.
 
+// The test asks GL directly what exists; libOpenGL exports every entry point.
+#define GL_GLEXT_PROTOTYPES 1
 #include "GlTestContext.h"
 
 #include "ffgl/FFGLExport.h"
 #include "ffgl/FFGLGlLoader.h"
 #include "fx/FxPlugin.h"
+#include "fx/gl/GlApi.h"
+#include "host/HostFramebuffer.h"
 
 #include <gtest/gtest.h>
 
 #include <new>
+#include <stdexcept>
 
 namespace {
 
 struct Script {
 	bool throwOnConstruct = false;
 	bool failInit = false;
+	bool throwOnInit = false;    // after making a GL object
+	bool throwOnRender = false;  // after leaving the kind of mess a draw leaves
+	GLuint buffer = 0;           // the GL object initResources makes
 	int constructed = 0;
 	int destroyed = 0;
 	int releaseCalls = 0;
@@ -39,9 +47,29 @@ public:
 		++script.constructed;
 	}
 	~ProbePlugin() override { ++script.destroyed; }
-	bool initResources() override { return !script.failInit; }
-	void releaseResources() override { ++script.releaseCalls; }
-	void render(const fx::FrameInfo&) override {}
+	bool initResources() override
+	{
+		fx::gl::gl.glGenBuffers(1, &script.buffer);
+		fx::gl::gl.glBindBuffer(GL_ARRAY_BUFFER, script.buffer);
+		fx::gl::gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+		if (script.throwOnInit)
+			throw std::runtime_error("initResources failed");
+		return !script.failInit;
+	}
+	void releaseResources() override
+	{
+		++script.releaseCalls;
+		fx::gl::gl.glDeleteBuffers(1, &script.buffer);
+	}
+	void render(const fx::FrameInfo&) override
+	{
+		if (!script.throwOnRender)
+			return;
+		fx::gl::gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+		glViewport(1, 2, 3, 4);
+		glEnable(GL_BLEND);
+		throw std::runtime_error("render failed");
+	}
 	FFResult Connect() override
 	{
 		++script.connects;
@@ -195,6 +223,43 @@ TEST_F(DispatchKit, FirstFrameConnectsOnceAndAfterEachDisconnect)
 
 	EXPECT_EQ(call(ffcode::DeinstantiateGL, ffUInt(0), instance.PointerValue).UIntValue, FF_SUCCESS);
 	EXPECT_EQ(script.disconnects, 2) << "deinstantiating a connected instance disconnects it";
+}
+
+TEST_F(DispatchKit, InitGLThatThrowsReleasesTheGlObjectsItMade)
+{
+	ASSERT_EQ(call(ffcode::Initialise).UIntValue, FF_SUCCESS);
+	const int liveBefore = script.constructed - script.destroyed;
+	script.throwOnInit = true;
+	const FFMixed instance = call(ffcode::InstantiateGL, ffPointer(&viewport));
+	EXPECT_EQ(instance.PointerValue, ffUInt(FF_FAIL).PointerValue);
+	EXPECT_EQ(script.releaseCalls, 1);
+	ASSERT_NE(script.buffer, 0u);
+	EXPECT_FALSE(glIsBuffer(script.buffer)) << "the buffer initResources made is still alive";
+	EXPECT_EQ(script.constructed - script.destroyed, liveBefore);
+}
+
+TEST_F(DispatchKit, RenderThatThrowsLeavesTheHostBindingsViewportAndBlendAsFound)
+{
+	std::string error;
+	auto target = host::HostFramebuffer::create(64, 32, &error);
+	ASSERT_NE(target, nullptr) << error;
+	const FFMixed instance = call(ffcode::InstantiateGL, ffPointer(&viewport));
+	ASSERT_NE(instance.PointerValue, ffUInt(FF_FAIL).PointerValue);
+	target->bind();
+	glViewport(5, 6, 40, 20);
+
+	script.throwOnRender = true;
+	ProcessOpenGLStruct frame{0, nullptr, target->framebuffer()};
+	EXPECT_EQ(call(ffcode::ProcessOpenGL, ffPointer(&frame), instance.PointerValue).UIntValue, FF_FAIL);
+
+	GLint bound = -1;
+	glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+	EXPECT_EQ(static_cast<GLuint>(bound), target->framebuffer());
+	GLint view[4] = {};
+	glGetIntegerv(GL_VIEWPORT, view);
+	EXPECT_EQ(std::vector<GLint>(view, view + 4), (std::vector<GLint>{5, 6, 40, 20}));
+	EXPECT_FALSE(glIsEnabled(GL_BLEND));
+	EXPECT_EQ(call(ffcode::DeinstantiateGL, ffUInt(0), instance.PointerValue).UIntValue, FF_SUCCESS);
 }
 
 }  // namespace
