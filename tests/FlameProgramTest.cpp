@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,7 @@ constexpr float kAspect = 16.0f / 9.0f;
 constexpr float kSize = 0.42f;
 constexpr float kPosX = 0.5f;
 constexpr float kPosY = 0.5f;
+constexpr emberlich::Vec3 kWind = {-1.0f, 0.0f, 0.0f};
 
 // The effect's defaults, but untouched by turn and centred, so head-local x, y are screen x, y
 // and the wind (180 degrees) blows towards -x.
@@ -42,6 +44,10 @@ struct FlameInputs {
 	float bone = 0.0f;
 	float level = 0.5f;
 	int steps = 36;
+	int palette = 0;
+	double time = 1.5;  // effect seconds
+	// When set, these drifts instead of the ones the effect derives from `time`.
+	const emberlich::NoiseDrifts* drifts = nullptr;
 };
 
 void setFlameUniforms(ShaderProgram& program, const FlameInputs& in)
@@ -49,21 +55,21 @@ void setFlameUniforms(ShaderProgram& program, const FlameInputs& in)
 	static const float identity[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
 	program.setInt("uNoise", 0);
 	program.setFloat("uAspect", kAspect);
-	emberlich::setNoiseDrifts(program, emberlich::noiseDrifts(1.5, {-1.0f, 0.0f, 0.0f}));
+	emberlich::setNoiseDrifts(program, in.drifts ? *in.drifts : emberlich::noiseDrifts(in.time, kWind));
 	program.setInt("uShape", in.shape);
 	program.setMat3("uRot", identity);
 	program.setFloat("uSize", kSize);
 	program.setVec2("uPos", kPosX, kPosY);
 	program.setFloat("uIntensity", in.intensity);
 	program.setFloat("uLength", in.length);
-	program.setVec3("uWind", -1.0f, 0.0f, 0.0f);
+	program.setVec3("uWind", kWind.x, kWind.y, kWind.z);
 	program.setFloat("uTurb", in.turb);
 	program.setFloat("uDetail", 0.5f);
 	program.setFloat("uSmoke", 0.3f);
 	program.setFloat("uBone", in.bone);
 	program.setFloat("uLevel", in.level);
 	program.setInt("uSteps", in.steps);
-	program.setInt("uPalette", 0);
+	program.setInt("uPalette", in.palette);
 	program.setFloat("uPx", 1.0f / (static_cast<float>(kBufferHeight) * kSize));
 	program.setFloat("uTiltRad", 0.0f);
 }
@@ -423,6 +429,82 @@ TEST_F(FlameMarchHelpers, NoTrailLengthOrAnEmptySegmentAddsNothing)
 	EXPECT_TRUE(glslNear(with.values[1], nothing, 0.0f)) << "length 0.9, " << probes[1].name;
 	EXPECT_LT(with.values[0][3], 0.95f) << "at length 0.9 these rays should cross some trail";
 	EXPECT_GT(with.values[0][0], 0.0f) << "and the trail should glow";
+}
+
+// The periods the CPU reduces the noise drifts by: one octave repeats every 1.0 of its offset,
+// the three-octave sum every 100 (its octaves scale by 2.03 and 4.11) and not every 1.0. A wrong
+// period would make the fire jump each time a drift wraps.
+TEST_F(WithNoise, NoiseRepeatsEveryPeriodTheDriftsAreReducedBy)
+{
+	GlslRigOptions options;
+	options.includes = "//#include common\n";
+	options.prelude = flameShaderPieces({"fire_uniforms.glsl", "smooth_ramp.glsl", "fire_shapes.glsl"}) +
+		"vec3 probePoint(int i) { return vec3(0.37 * float(i), 0.11 * float(i) - 1.3, 0.23 * float(i) + 0.5); }\n"
+		"vec3 probeDrift(int i) { return vec3(-41.3 + 3.1 * float(i), 47.9 - 2.7 * float(i), 13.7 * float(i) - 44.0); }\n"
+		"vec3 at(int i) { return probePoint(i) + probeDrift(i); }\n";
+	options.bindInputs = [](ShaderProgram& program) { program.setInt("uNoise", 0); };
+	constexpr int kPoints = 32;
+	GlslRigResult result;
+	noiseTexture->withBound([&] {
+		result = evaluateGlslAt("vec4(fbm3(at(index)), fbm3(at(index) + vec3(100.0, -100.0, 100.0)), "
+								"n3(at(index)), fbm3(at(index) + vec3(1.0, -1.0, 1.0)))",
+			kPoints, options);
+	});
+	ASSERT_TRUE(result.ok) << result.error;
+	float largestAfterOnePeriodOfTheSum = 0.0f;
+	for (int i = 0; i < kPoints; ++i) {
+		const GlslVec4& v = result.values[static_cast<std::size_t>(i)];
+		// Texture filtering weights are quantised, so float rounding of the larger offset may
+		// move a lookup by a fraction of a level.
+		EXPECT_NEAR(v[0], v[1], 5e-3f) << "three octaves shifted by 100, point " << i;
+		largestAfterOnePeriodOfTheSum = std::max(largestAfterOnePeriodOfTheSum, std::abs(v[0] - v[3]));
+	}
+	EXPECT_GT(largestAfterOnePeriodOfTheSum, 0.05f) << "a shift of 1 should not repeat the three-octave sum";
+
+	noiseTexture->withBound([&] {
+		result = evaluateGlslAt("vec4(n3(at(index)), n3(at(index) + vec3(1.0, -1.0, 1.0)), "
+								"n3(at(index) - vec3(3.0, 0.0, 7.0)), 0.0)",
+			kPoints, options);
+	});
+	ASSERT_TRUE(result.ok) << result.error;
+	for (int i = 0; i < kPoints; ++i) {
+		const GlslVec4& v = result.values[static_cast<std::size_t>(i)];
+		EXPECT_NEAR(v[0], v[1], 5e-3f) << "one octave shifted by 1, point " << i;
+		EXPECT_NEAR(v[0], v[2], 5e-3f) << "one octave shifted by whole units, point " << i;
+	}
+}
+
+// Effect times a long whole number of periods apart draw the same flame. Rainbow, so the hue
+// turn is covered too.
+TEST_F(FlameRender, EffectTimesWholePeriodsApartDrawTheSameFlame)
+{
+	// Every drift rate times this many seconds is a whole number of its period.
+	constexpr double kWholePeriods = 1000000.0;
+	FlameInputs in;
+	in.palette = 6;
+	in.time = 2400.0;
+	const std::vector<Pixel> now = renderFlame(program, *noiseTexture, in);
+	in.time += kWholePeriods;
+	const std::vector<Pixel> later = renderFlame(program, *noiseTexture, in);
+
+	// As 8-bit channels: at most 2 levels apart and at most 1% of channels differing at all.
+	auto level = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+	int differing = 0;
+	int largest = 0;
+	int lit = 0;
+	for (std::size_t i = 0; i < now.size(); ++i) {
+		const float a[4] = {now[i].r, now[i].g, now[i].b, now[i].a};
+		const float b[4] = {later[i].r, later[i].g, later[i].b, later[i].a};
+		for (int c = 0; c < 4; ++c) {
+			const int d = std::abs(level(a[c]) - level(b[c]));
+			differing += d != 0 ? 1 : 0;
+			largest = std::max(largest, d);
+		}
+		lit += now[i].a > 0.5f ? 1 : 0;
+	}
+	EXPECT_LE(largest, 2);
+	EXPECT_LE(differing, static_cast<int>(now.size() * 4 / 100));
+	EXPECT_GT(lit, kBufferWidth * kBufferHeight / 20) << "no fire drawn";
 }
 
 }  // namespace

@@ -9,3 +9,8 @@ target_link_libraries(EffectResourcesTest PRIVATE emberlich_core)
 
 add_gl_test(EffectUniformsTest ${CMAKE_CURRENT_LIST_DIR}/EffectUniformsTest.cpp)
 target_link_libraries(EffectUniformsTest PRIVATE emberlich_core)
+
+add_executable(FlameClockTest ${CMAKE_CURRENT_LIST_DIR}/FlameClockTest.cpp)
+target_link_libraries(FlameClockTest PRIVATE emberlich_core GTest::gtest_main)
+emberlich_warnings(FlameClockTest)
+gtest_discover_tests(FlameClockTest)
