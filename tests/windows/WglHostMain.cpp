@@ -12,6 +12,11 @@
 #include "host/PluginModule.h"
 #include "host/WglContext.h"
 
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -46,6 +51,13 @@ bool debugLogReports(host::WglContext& context)
 	return reported;
 }
 
+// The name the loader lists the DLL under, whatever form of path loaded it.
+std::string fileNameOf(const std::string& path)
+{
+	const std::size_t slash = path.find_last_of("/\\:");
+	return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -69,7 +81,7 @@ int main(int argc, char** argv)
 	if (!debugLogReports(*context))
 		return fail("the debug context reports no GL errors, so the host checks could not see any");
 
-	const std::unique_ptr<host::PluginModule> module = host::PluginModule::open(pluginPath, &error);
+	std::unique_ptr<host::PluginModule> module = host::PluginModule::open(pluginPath, &error);
 	if (!module)
 		return fail("cannot load the plugin: " + error);
 	if (!module->setLogCallback())
@@ -97,6 +109,11 @@ int main(int argc, char** argv)
 	}
 	if (!plug.deinitialise())
 		problems.push_back("deinitialise failed");
+	// A host that unloads the plugin expects it gone, so it can be replaced without a restart;
+	// a per-thread destructor registered inside the DLL keeps it loaded after FreeLibrary.
+	module.reset();
+	if (GetModuleHandleA(fileNameOf(pluginPath).c_str()) != nullptr)
+		problems.push_back("the plugin DLL is still loaded after its last FreeLibrary");
 
 	for (const std::string& problem : problems)
 		std::fprintf(stderr, "FAILED %s\n", problem.c_str());
