@@ -2,7 +2,8 @@
 # Installs whatever the build and the tests need and is missing. Safe to run again.
 # Video output needs ffmpeg, which is large and optional: pass --video (or set
 # EMBERLICH_VIDEO=1) to install it too. The Windows DLL's cross compiler and the Wine run of
-# its tests (also large) come with --windows. scripts/test.sh passes both.
+# its tests (also large) come with --windows. The sanitizer build and the fuzzer (clang,
+# libFuzzer) come with --sanitize. scripts/test.sh passes all three.
 set -euo pipefail
 
 packages=(
@@ -17,11 +18,13 @@ packages=(
 
 video=${EMBERLICH_VIDEO:-0}
 windows=0
+sanitize=0
 for arg in "$@"; do
 	case "$arg" in
 	--video) video=1 ;;
 	--windows) windows=1 ;;
-	*) echo "usage: scripts/setup.sh [--video] [--windows]" >&2; exit 2 ;;
+	--sanitize) sanitize=1 ;;
+	*) echo "usage: scripts/setup.sh [--video] [--windows] [--sanitize]" >&2; exit 2 ;;
 	esac
 done
 if [ "$video" = 1 ]; then
@@ -29,6 +32,9 @@ if [ "$video" = 1 ]; then
 fi
 if [ "$windows" = 1 ]; then
 	packages+=(g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth)
+fi
+if [ "$sanitize" = 1 ]; then
+	packages+=(clang libclang-rt-dev)
 fi
 
 missing=()
