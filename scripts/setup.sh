@@ -12,6 +12,7 @@ packages=(
 	libegl-dev libegl-mesa0 libgl1-mesa-dri libgl-dev libopengl-dev
 	libpng-dev
 	libfreetype-dev fonts-dejavu-core
+	libcli11-dev nlohmann-json3-dev
 	glslang-tools
 	binutils
 )

@@ -1,5 +1,6 @@
 #pragma once
-// The `emberlich` sub-commands. Each lives in its own file and gets the arguments after its name.
+// The `emberlich` sub-commands. Each lives in its own file, gets the arguments after its name
+// and answers --help from its own option definitions.
 
 #include <string>
 #include <vector>
@@ -15,15 +16,11 @@ struct Command {
 	const char* name;
 	const char* usage;    // the arguments, e.g. "[--plugin PATH]"
 	const char* summary;  // one line for --help
-	const char* help;     // the full text of `emberlich NAME --help`; null for the summary only
 	int (*run)(std::vector<std::string> args);
 };
 
 int runInfo(std::vector<std::string> args);
 int runRender(std::vector<std::string> args);
 int runSheet(std::vector<std::string> args);
-
-extern const char* const kRenderHelp;
-extern const char* const kSheetHelp;
 
 }  // namespace tools

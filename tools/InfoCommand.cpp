@@ -1,10 +1,13 @@
 // `emberlich info`: the plugin's identity and parameter table, read through plugMain alone.
 
 #include "host/PluginHost.h"
+#include "tools/CommandLine.h"
 #include "tools/Commands.h"
 #include "tools/LoadPlugin.h"
 #include "tools/TextTable.h"
 #include "tools/ToolOptions.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <cstring>
@@ -79,19 +82,56 @@ void printParameters(const std::vector<host::ParamDesc>& params)
 	table.print(stdout, "  ");
 }
 
+// The same facts as the tables, for scripts: numbers as numbers, labels with their values.
+void printJson(const PluginInfoStruct& info, const host::ExtendedInfo& extended,
+	const std::vector<host::ParamDesc>& params)
+{
+	nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
+	for (const host::ParamDesc& desc : params) {
+		nlohmann::ordered_json entry = { { "index", desc.index }, { "name", desc.name }, { "group", desc.group },
+			{ "type", host::paramTypeName(desc.type) }, { "min", desc.min }, { "max", desc.max } };
+		if (host::isTextType(desc.type))
+			entry["default"] = desc.defaultText;
+		else
+			entry["default"] = desc.defaultValue;
+		if (!desc.labels.empty()) {
+			entry["labels"] = nlohmann::ordered_json::array();
+			for (const host::ParamLabel& label : desc.labels)
+				entry["labels"].push_back({ { "value", label.value }, { "label", label.text } });
+		}
+		parameters.push_back(std::move(entry));
+	}
+	const nlohmann::ordered_json document = {
+		{ "apiVersion", std::to_string(info.APIMajorVersion) + "." + std::to_string(info.APIMinorVersion) },
+		{ "identifier", fixedText(info.PluginUniqueID, sizeof info.PluginUniqueID) },
+		{ "name", fixedText(info.PluginName, sizeof info.PluginName) },
+		{ "type", pluginTypeName(info.PluginType) },
+		{ "pluginVersion", std::to_string(extended.majorVersion) + "." + std::to_string(extended.minorVersion) },
+		{ "description", extended.description },
+		{ "about", extended.about },
+		{ "parameters", std::move(parameters) },
+	};
+	std::printf("%s\n", document.dump(2).c_str());
+}
+
 }  // namespace
 
 int runInfo(std::vector<std::string> args)
 {
 	std::string pluginPath = defaultPluginPath();
+	bool json = false;
+	CLI::App app("Prints the plugin's identity and parameter table, read through plugMain alone.", "emberlich info");
+	prepareCommandLine(&app);
+	app.add_option("--plugin", pluginPath, "another FFGL plugin (default: the Emberlich.so built with this tool)")
+		->type_name("PATH");
+	app.add_flag("--json", json, "print it all as one JSON object");
 	std::string error;
-	if (!takeOption(&args, "--plugin", &pluginPath, &error)) {
-		std::fprintf(stderr, "emberlich info: %s\n", error.c_str());
+	switch (parseCommandLine(&app, std::move(args), &error)) {
+	case CommandLineResult::ShownHelp: return kExitOk;
+	case CommandLineResult::Wrong:
+		std::fprintf(stderr, "emberlich info: %s (see emberlich info --help)\n", error.c_str());
 		return kExitUsage;
-	}
-	if (!args.empty()) {
-		std::fprintf(stderr, "emberlich info: unexpected argument '%s'\n", args.front().c_str());
-		return kExitUsage;
+	case CommandLineResult::Run: break;
 	}
 
 	const std::unique_ptr<host::PluginModule> module = loadPlugin(pluginPath);
@@ -116,6 +156,10 @@ int runInfo(std::vector<std::string> args)
 		return kExitFailed;
 	}
 
+	if (json) {
+		printJson(*info, *extended, *params);
+		return kExitOk;
+	}
 	printIdentity(*info, *extended);
 	printParameters(*params);
 	return kExitOk;

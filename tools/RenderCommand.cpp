@@ -81,9 +81,15 @@ int runRender(std::vector<std::string> args)
 {
 	catchStopSignals();
 	std::string error;
-	const std::optional<RenderOptions> options = parseRenderOptions(std::move(args), &error);
-	if (!options)
-		return fail(kExitUsage, error + " (see emberlich render --help)");
+	RenderOptions parsed;
+	CLI::App app("", "emberlich render");
+	defineRenderOptions(&app, &parsed);
+	switch (parseCommandLine(&app, std::move(args), &error)) {
+	case CommandLineResult::ShownHelp: return kExitOk;
+	case CommandLineResult::Wrong: return fail(kExitUsage, error + " (see emberlich render --help)");
+	case CommandLineResult::Run: break;
+	}
+	const RenderOptions* options = &parsed;
 	const std::optional<OutputPath> output = checkedOutput(*options, &error);
 	if (!output)
 		return fail(kExitUsage, error);

@@ -11,22 +11,101 @@ constexpr long kMaxWarmUp = 100000;
 // The tempo window a host's beat information is taken in, both ends excluded.
 constexpr double kLowestBpm = 1.0;
 constexpr double kHighestBpm = 1000.0;
+// Video rates written to two decimals stand for these exact ones.
+constexpr double kNtscRates[] = { 24000.0 / 1001.0, 30000.0 / 1001.0, 60000.0 / 1001.0 };
 
-bool leftoverIsError(const std::vector<std::string>& args, std::string* error)
+std::optional<long> frameCount(const std::string& text, std::string* error)
 {
-	if (args.empty())
-		return false;
-	const std::string& first = args.front();
-	*error = first.rfind("-", 0) == 0 ? "unknown option '" + first + "'" : "unexpected argument '" + first + "'";
-	return true;
+	const std::optional<long> count = parseCount(text, 1, kMaxFrames);
+	if (!count)
+		*error = "'" + text + "' must be a whole number from 1 to " + std::to_string(kMaxFrames);
+	return count;
 }
 
-bool takeOutput(std::vector<std::string>* args, std::string* output, std::string* error)
+std::optional<long> warmUpCount(const std::string& text, std::string* error)
 {
-	return takeOption(args, "-o", output, error) && takeOption(args, "--output", output, error);
+	const std::optional<long> count = parseCount(text, 0, kMaxWarmUp);
+	if (!count)
+		*error = "'" + text + "' must be a whole number from 0 to " + std::to_string(kMaxWarmUp);
+	return count;
+}
+
+std::optional<float> tempo(const std::string& text, std::string* error)
+{
+	const std::optional<double> value = parseNumber(text);
+	if (!value || *value <= kLowestBpm || *value >= kHighestBpm) {
+		*error = "'" + text + "' must be a number above 1 and below 1000";
+		return std::nullopt;
+	}
+	return static_cast<float>(*value);
+}
+
+std::optional<ImageSize> imageSize(const std::string& text, std::string* error)
+{
+	return parseImageSize(text, error);
+}
+
+std::optional<std::string> anyText(const std::string& text, std::string*)
+{
+	return text;
+}
+
+void defineFrameOptions(CLI::App* app, FrameOptions* options)
+{
+	options->plugin = defaultPluginPath();
+	app->add_option("--set", options->sets,
+		   "a parameter by its host name (see `emberlich info`), in its own units;\n"
+		   "an option by label or number; a colour as R,G,B. Repeatable, e.g.\n"
+		   "  --set Shape=Head --set \"Palette=Blue Flame\" --set Turn=30\n"
+		   "  --set \"Glow Color=0.1,0.2,0.9\"")
+		->type_name("NAME=VALUE")
+		->allow_extra_args(false)
+		->group("settings");
+	addParsedOption<double>(app, "--fps", &options->fps, parseFrameRate,
+		"frame rate (default 30; 29.97 and 59.94 are the exact 30000/1001 and\n"
+		"60000/1001). The step 1/R is handed to the plugin through RARUZ_FIXED_DT\n"
+		"before its first frame. The plugin never steps more than 0.1 s per frame,\n"
+		"so below 10 fps each frame still moves 0.1 s and a clip plays slower\n"
+		"than real time.")
+		->type_name("R")
+		->group("frames");
+	addParsedOption<long>(app, "--warmup", &options->warmUp, warmUpCount,
+		"frames drawn before the first one kept (default: enough for 2 s of fire\n"
+		"at the chosen rate, e.g. 60 at 30 fps). They are drawn small: they only\n"
+		"move the plugin's clocks on.")
+		->type_name("N")
+		->group("frames");
+	addParsedOption<float>(app, "--bpm", &options->bpm, tempo,
+		"tempo sent with every frame, with a bar phase that advances with the\n"
+		"effect's time, so Beat Pulse pulses on the beat. Without it no tempo is\n"
+		"sent and the plugin keeps its own 120 bpm.")
+		->type_name("B")
+		->group("settings");
+	addParsedOption<std::string>(app, "--plugin", &options->plugin, anyText,
+		"another FFGL source plugin (default: the Emberlich.so built with this tool)")
+		->type_name("PATH")
+		->group("settings");
+	app->add_flag("-q,--quiet", options->quiet,
+		   "no progress bar (shown on a terminal for more than one frame), no notes\n"
+		   "and no closing \"wrote\" line; errors are still printed")
+		->group("settings");
 }
 
 }  // namespace
+
+std::optional<double> parseFrameRate(const std::string& text, std::string* error)
+{
+	const std::optional<double> value = parseNumber(text);
+	if (!value || *value <= 0.0 || *value > kMaxFps) {
+		*error = "'" + text + "' must be a number above 0 and at most 1000";
+		return std::nullopt;
+	}
+	for (const double ntsc : kNtscRates) {
+		if (std::fabs(*value - ntsc) < 0.006)
+			return ntsc;
+	}
+	return value;
+}
 
 long FrameOptions::warmUpFrames() const
 {
@@ -36,92 +115,132 @@ long FrameOptions::warmUpFrames() const
 	return std::lround(std::ceil(kDefaultWarmUpSeconds / timing.step() - 1e-9));
 }
 
-bool takeFrameOptions(std::vector<std::string>* args, FrameOptions* options, std::string* error)
+void defineRenderOptions(CLI::App* app, RenderOptions* options)
 {
-	options->plugin = defaultPluginPath();
-	std::string fps;
-	std::string warmUp;
-	std::string bpm;
-	if (!takeOption(args, "--plugin", &options->plugin, error) || !takeRepeatedOption(args, "--set", &options->sets, error)
-		|| !takeOption(args, "--fps", &fps, error) || !takeOption(args, "--warmup", &warmUp, error)
-		|| !takeOption(args, "--bpm", &bpm, error))
-		return false;
-	options->quiet = takeFlag(args, "--quiet") | takeFlag(args, "-q");
+	prepareCommandLine(app);
+	app->description("Renders the plugin headlessly, driving it through plugMain as a VJ host does.");
+	addParsedOption<std::string>(app, "-o,--output", &options->output, anyText,
+		"what to write (default emberlich.png):\n"
+		"  NAME.png              one picture (needs --frames 1)\n"
+		"  frames/fire_%04d.png  a numbered sequence, frames counted from 0;\n"
+		"                        its last folder is made when missing\n"
+		"  NAME.mp4 .webm .mov .gif  a clip, raw frames piped to ffmpeg\n"
+		"Any other folder must exist. Files appear whole or not at all: Ctrl-C\n"
+		"stops between frames, a sequence keeping the frames it wrote.")
+		->type_name("OUT")
+		->group("output");
+	addParsedOption<ImageSize>(app, "--size", &options->size, imageSize,
+		"output size in pixels, each side 1 to 16384 (default 1280x720)")
+		->type_name("WxH")
+		->group("output");
+	addParsedOption<long>(app, "--frames", &options->frames, frameCount, "frames written (default 1)")
+		->type_name("N")
+		->group("frames");
+	defineFrameOptions(app, &options->frame);
+	addParsedOption<std::string>(app, "--preset", &options->preset, anyText,
+		"settings from a JSON object of parameter names to values (a number in\n"
+		"the parameter's units, an option's label, or [r, g, b] for a colour),\n"
+		"applied before --set")
+		->type_name("FILE.json")
+		->group("settings");
+	addParsedOption<std::string>(app, "--save-preset", &options->savePreset, anyText,
+		"write every parameter's value at the first written frame as a preset")
+		->type_name("FILE.json")
+		->group("settings");
+	addParsedOption<std::string>(app, "--keys", &options->keys, anyText,
+		"keyframes: a JSON object of parameter names to lists of [seconds, value],\n"
+		"seconds counted from the first written frame, e.g.\n"
+		"  {\"Turn\": [[0, -30], [2, 30]], \"Palette\": [[0, \"Fire\"], [1, \"Rainbow\"]]}\n"
+		"Numbers and colours move linearly between keys, or with smoothstep easing\n"
+		"as {\"keys\": [...], \"ease\": \"smooth\"}; options switch at their key times.\n"
+		"Keys win over --set, which wins over --preset.")
+		->type_name("FILE.json")
+		->group("settings");
+	// For tests: what the plugin reports through plugMain after each written frame.
+	addParsedOption<std::string>(app, "--param-log", &options->paramLog, anyText, "")->group("");
+	app->footer(
+		"Ramps: --set \"NAME=A..B\" moves a number from A to B across the written frames\n"
+		"(warm-up frames hold A); a colour ramps per channel, e.g.\n"
+		"  --set \"Glow Color=0.25,0.03,0..0,0.1,0.9\"\n"
+		"\n"
+		"Colour and alpha: the plugin writes premultiplied colour; PNGs store straight alpha,\n"
+		"so colour is divided by alpha when a PNG is written, and rows are flipped (GL counts\n"
+		"them from the bottom). With the default Background \"Transparent\" the PNG has an alpha\n"
+		"channel; \"Black\" or \"Dark Glow\" give opaque pictures. .webm (VP9) and .mov (ProRes\n"
+		"4444) keep the alpha channel; .mp4 (H.264, BT.709) and .gif show the picture over black.\n"
+		"\n"
+		"Video needs ffmpeg (Debian package 'ffmpeg'; scripts/setup.sh --video installs it).");
+}
 
-	if (!fps.empty()) {
-		const std::optional<double> value = parseNumber(fps);
-		if (!value || *value <= 0.0 || *value > kMaxFps) {
-			*error = "--fps '" + fps + "' must be a number above 0 and at most 1000";
-			return false;
-		}
-		options->fps = *value;
-	}
-	if (!warmUp.empty()) {
-		options->warmUp = parseCount(warmUp, 0, kMaxWarmUp);
-		if (!options->warmUp) {
-			*error = "--warmup '" + warmUp + "' must be a whole number from 0 to " + std::to_string(kMaxWarmUp);
-			return false;
-		}
-	}
-	if (!bpm.empty()) {
-		const std::optional<double> value = parseNumber(bpm);
-		if (!value || *value <= kLowestBpm || *value >= kHighestBpm) {
-			*error = "--bpm '" + bpm + "' must be a number above 1 and below 1000";
-			return false;
-		}
-		options->bpm = static_cast<float>(*value);
-	}
-	return true;
+void defineSheetOptions(CLI::App* app, SheetOptions* options)
+{
+	prepareCommandLine(app);
+	app->description(
+		"Renders one small picture per combination of one or two parameters' values and lays them out\n"
+		"as a labelled grid in one PNG, to compare settings side by side.");
+	const char* const axisHelp = "AXIS is one of\n"
+		"  Palette                every label of an option parameter\n"
+		"  Turn=-90:90:5          5 evenly spaced values from -90 to 90\n"
+		"  \"Palette=Fire,Blue Flame\"  the values listed (labels or numbers)";
+	addParsedOption<std::string>(app, "--columns", &options->columns, anyText,
+		"the parameter that changes from left to right")
+		->type_name("AXIS")
+		->group("axes");
+	addParsedOption<std::string>(app, "--rows", &options->rows, anyText,
+		std::string("the parameter that changes from top to bottom\n") + axisHelp)
+		->type_name("AXIS")
+		->group("axes");
+	addParsedOption<std::string>(app, "-o,--output", &options->output, anyText,
+		"the sheet (default emberlich_sheet.png); the folder must exist")
+		->type_name("OUT.png")
+		->group("output");
+	addParsedOption<ImageSize>(app, "--cell", &options->cell, imageSize,
+		"size of each rendered picture (default 256x144)")
+		->type_name("WxH")
+		->group("output");
+	addParsedOption<std::string>(app, "--font", &options->font, anyText,
+		"TrueType font for the labels (default: DejaVu Sans from fonts-dejavu-core)")
+		->type_name("PATH")
+		->group("output");
+	defineFrameOptions(app, &options->frame);
+	app->footer(
+		"--set gives settings every cell shares (an axis wins over a --set of the same\n"
+		"parameter); --fps and --warmup set the step and the frames before each cell's\n"
+		"picture, so every cell shows the same moment of its own animation. Cells are shown\n"
+		"over black and the sheet is opaque, whatever the Background parameter says.\n"
+		"\n"
+		"example:\n"
+		"  emberlich sheet --columns Palette --rows Shape --cell 192x108 -o docs/shapes_palettes.png");
 }
 
 std::optional<RenderOptions> parseRenderOptions(std::vector<std::string> args, std::string* error)
 {
 	RenderOptions options;
-	std::string size;
-	std::string frames;
-	if (!takeFrameOptions(&args, &options.frame, error) || !takeOption(&args, "--size", &size, error)
-		|| !takeOption(&args, "--frames", &frames, error) || !takeOutput(&args, &options.output, error))
+	CLI::App app("", "emberlich render");
+	defineRenderOptions(&app, &options);
+	error->clear();
+	if (parseCommandLine(&app, std::move(args), error) != CommandLineResult::Run)
 		return std::nullopt;
-	if (leftoverIsError(args, error))
-		return std::nullopt;
-	if (!size.empty()) {
-		const std::optional<ImageSize> parsed = parseImageSize(size, error);
-		if (!parsed)
-			return std::nullopt;
-		options.size = *parsed;
-	}
-	if (!frames.empty()) {
-		const std::optional<long> count = parseCount(frames, 1, kMaxFrames);
-		if (!count) {
-			*error = "--frames '" + frames + "' must be a whole number from 1 to " + std::to_string(kMaxFrames);
-			return std::nullopt;
-		}
-		options.frames = *count;
-	}
 	return options;
 }
 
 std::optional<SheetOptions> parseSheetOptions(std::vector<std::string> args, std::string* error)
 {
 	SheetOptions options;
-	std::string cell;
-	if (!takeFrameOptions(&args, &options.frame, error) || !takeOption(&args, "--cell", &cell, error)
-		|| !takeOption(&args, "--columns", &options.columns, error) || !takeOption(&args, "--rows", &options.rows, error)
-		|| !takeOption(&args, "--font", &options.font, error) || !takeOutput(&args, &options.output, error))
+	CLI::App app("", "emberlich sheet");
+	defineSheetOptions(&app, &options);
+	error->clear();
+	if (parseCommandLine(&app, std::move(args), error) != CommandLineResult::Run || !checkSheetAxesGiven(options, error))
 		return std::nullopt;
-	if (leftoverIsError(args, error))
-		return std::nullopt;
-	if (!cell.empty()) {
-		const std::optional<ImageSize> parsed = parseImageSize(cell, error);
-		if (!parsed)
-			return std::nullopt;
-		options.cell = *parsed;
-	}
-	if (options.columns.empty() && options.rows.empty()) {
-		*error = "a sheet needs --columns, --rows or both (e.g. --columns Palette --rows Shape)";
-		return std::nullopt;
-	}
 	return options;
+}
+
+bool checkSheetAxesGiven(const SheetOptions& options, std::string* error)
+{
+	if (!options.columns.empty() || !options.rows.empty())
+		return true;
+	*error = "a sheet needs --columns, --rows or both (e.g. --columns Palette --rows Shape)";
+	return false;
 }
 
 }  // namespace tools

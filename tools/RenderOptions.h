@@ -1,7 +1,9 @@
 #pragma once
 // The command lines of `emberlich render` and `emberlich sheet`, parsed without touching the
-// plugin: what can be judged from the text alone is judged here.
+// plugin: what can be judged from the text alone is judged here. Each command's options are
+// defined in one function, which is also where its --help text comes from.
 
+#include "tools/CommandLine.h"
 #include "tools/ToolOptions.h"
 
 #include <optional>
@@ -33,6 +35,10 @@ struct RenderOptions {
 	ImageSize size{ 1280, 720 };
 	long frames = 1;
 	std::string output = "emberlich.png";
+	std::string preset;      // JSON settings applied before --set; empty: none
+	std::string keys;        // JSON keyframes applied over everything else; empty: none
+	std::string savePreset;  // where to write the render's settings; empty: nowhere
+	std::string paramLog;    // hidden: the values the plugin reports, one line per written frame
 };
 
 struct SheetOptions {
@@ -44,11 +50,19 @@ struct SheetOptions {
 	std::string font;     // empty: the font found when the tool was built
 };
 
-// Consumes the shared options from `args`. False with an error text.
-bool takeFrameOptions(std::vector<std::string>* args, FrameOptions* options, std::string* error);
+// The frame rate a text asks for; 23.976, 29.97 and 59.94 mean the exact NTSC rates
+// (24000/1001, 30000/1001, 60000/1001). None with the reason.
+std::optional<double> parseFrameRate(const std::string& text, std::string* error);
 
-// The whole argument list of each command; an argument left over is an error.
+void defineRenderOptions(CLI::App* app, RenderOptions* options);
+void defineSheetOptions(CLI::App* app, SheetOptions* options);
+
+// The whole argument list of each command; an argument left over is an error. None with the
+// error (also, with an empty error, when --help was asked for and printed).
 std::optional<RenderOptions> parseRenderOptions(std::vector<std::string> args, std::string* error);
 std::optional<SheetOptions> parseSheetOptions(std::vector<std::string> args, std::string* error);
+
+// A sheet needs at least one axis.
+bool checkSheetAxesGiven(const SheetOptions& options, std::string* error);
 
 }  // namespace tools

@@ -72,9 +72,17 @@ std::vector<std::string> cellLabels(const SheetAxis& columns, int column, const 
 int runSheet(std::vector<std::string> args)
 {
 	std::string error;
-	const std::optional<SheetOptions> options = parseSheetOptions(std::move(args), &error);
-	if (!options)
+	SheetOptions parsed;
+	CLI::App app("", "emberlich sheet");
+	defineSheetOptions(&app, &parsed);
+	switch (parseCommandLine(&app, std::move(args), &error)) {
+	case CommandLineResult::ShownHelp: return kExitOk;
+	case CommandLineResult::Wrong: return fail(kExitUsage, error + " (see emberlich sheet --help)");
+	case CommandLineResult::Run: break;
+	}
+	if (!checkSheetAxesGiven(parsed, &error))
 		return fail(kExitUsage, error + " (see emberlich sheet --help)");
+	const SheetOptions* options = &parsed;
 	const std::optional<OutputPath> output = classifyOutput(options->output, &error);
 	if (!output)
 		return fail(kExitUsage, error);

@@ -7,48 +7,6 @@
 
 namespace tools {
 
-bool takeOption(std::vector<std::string>* args, const std::string& name, std::string* value, std::string* error)
-{
-	std::vector<std::string> values;
-	if (!takeRepeatedOption(args, name, &values, error))
-		return false;
-	if (!values.empty())
-		*value = values.back();
-	return true;
-}
-
-bool takeRepeatedOption(std::vector<std::string>* args, const std::string& name, std::vector<std::string>* values,
-	std::string* error)
-{
-	for (auto at = args->begin(); at != args->end();) {
-		if (*at != name) {
-			++at;
-			continue;
-		}
-		if (at + 1 == args->end()) {
-			*error = name + " needs a value";
-			return false;
-		}
-		values->push_back(*(at + 1));
-		at = args->erase(at, at + 2);
-	}
-	return true;
-}
-
-bool takeFlag(std::vector<std::string>* args, const std::string& name)
-{
-	bool found = false;
-	for (auto at = args->begin(); at != args->end();) {
-		if (*at == name) {
-			at = args->erase(at);
-			found = true;
-		} else {
-			++at;
-		}
-	}
-	return found;
-}
-
 std::optional<double> parseNumber(const std::string& text)
 {
 	if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())))
@@ -83,7 +41,7 @@ std::optional<ImageSize> parseImageSize(const std::string& text, std::string* er
 	const std::optional<long> height =
 		cross == std::string::npos ? std::nullopt : parseCount(text.substr(cross + 1), 1, kMaxImageSide);
 	if (!width || !height) {
-		*error = "size '" + text + "' must be WIDTHxHEIGHT (e.g. 1280x720), each side a whole number from 1 to "
+		*error = "'" + text + "' must be WIDTHxHEIGHT (e.g. 1280x720), each side a whole number from 1 to "
 			+ std::to_string(kMaxImageSide);
 		return std::nullopt;
 	}

@@ -1,23 +1,10 @@
 #pragma once
-// Command-line pieces every command shares: taking options out of the argument list and
-// reading their values strictly, so "12abc" or "nan" is an error rather than a guess.
+// Values every command reads strictly, so "12abc" or "nan" is an error rather than a guess.
 
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace tools {
-
-// Removes "NAME VALUE" from args and stores VALUE; leaves `value` alone when NAME is absent.
-// False with an error when NAME is the last argument. When NAME is given twice the last one wins.
-bool takeOption(std::vector<std::string>* args, const std::string& name, std::string* value, std::string* error);
-
-// Removes every "NAME VALUE" pair, keeping the values in command-line order.
-bool takeRepeatedOption(std::vector<std::string>* args, const std::string& name, std::vector<std::string>* values,
-	std::string* error);
-
-// Removes every NAME; true when there was one.
-bool takeFlag(std::vector<std::string>* args, const std::string& name);
 
 // A finite decimal number, the whole text and nothing else.
 std::optional<double> parseNumber(const std::string& text);

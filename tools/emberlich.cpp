@@ -10,14 +10,12 @@
 namespace {
 
 const tools::Command kCommands[] = {
-	{ "info", "[--plugin PATH]", "print the plugin's identity and parameter table, read through plugMain", nullptr,
+	{ "info", "[--plugin PATH] [--json]", "print the plugin's identity and parameter table, read through plugMain",
 		tools::runInfo },
 	{ "render", "[-o OUT] [--size WxH] [--frames N] [--fps R] [--set NAME=VALUE]... [options]",
-		"render a still, a PNG sequence or a clip (.mp4 .webm .mov .gif through ffmpeg)", tools::kRenderHelp,
-		tools::runRender },
+		"render a still, a PNG sequence or a clip (.mp4 .webm .mov .gif through ffmpeg)", tools::runRender },
 	{ "sheet", "--columns AXIS [--rows AXIS] [-o OUT.png] [--cell WxH] [--set NAME=VALUE]... [options]",
-		"render a contact sheet: one labelled cell per setting of one or two parameters", tools::kSheetHelp,
-		tools::runSheet },
+		"render a contact sheet: one labelled cell per setting of one or two parameters", tools::runSheet },
 };
 
 void printUsage(std::FILE* out)
@@ -28,12 +26,13 @@ void printUsage(std::FILE* out)
 	std::fprintf(out,
 		"\noptions:\n"
 		"  --plugin PATH   the plugin module to load (default: the Emberlich.so built with this tool)\n"
-		"  --help          show this text, or with a command, that command's options\n");
+		"  --help          show this text, or with a command, that command's options\n"
+		"  --version       show the tool's version\n");
 }
 
 bool isHelp(const char* arg)
 {
-	return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
+	return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "help") == 0;
 }
 
 }  // namespace
@@ -45,24 +44,17 @@ int main(int argc, char** argv)
 		return tools::kExitUsage;
 	}
 	const char* name = argv[1];
-	if (isHelp(name) || std::strcmp(name, "help") == 0) {
+	if (isHelp(name)) {
 		printUsage(stdout);
 		return tools::kExitOk;
 	}
+	if (std::strcmp(name, "--version") == 0 || std::strcmp(name, "-V") == 0) {
+		std::printf("emberlich %s\n", EMBERLICH_VERSION);
+		return tools::kExitOk;
+	}
 	for (const tools::Command& command : kCommands) {
-		if (std::strcmp(name, command.name) != 0)
-			continue;
-		const std::vector<std::string> args(argv + 2, argv + argc);
-		for (const std::string& arg : args) {
-			if (isHelp(arg.c_str())) {
-				if (command.help)
-					std::fputs(command.help, stdout);
-				else
-					printUsage(stdout);
-				return tools::kExitOk;
-			}
-		}
-		return command.run(args);
+		if (std::strcmp(name, command.name) == 0)
+			return command.run(std::vector<std::string>(argv + 2, argv + argc));
 	}
 	std::fprintf(stderr, "emberlich: unknown command '%s' (try emberlich --help)\n", name);
 	return tools::kExitUsage;
