@@ -140,9 +140,10 @@ TEST_F(WindowsDll, ImportsOnlySystemDlls)
 TEST_F(WindowsDll, TakesOnlyGl11FunctionsAndWglGetProcAddressFromOpengl32)
 {
 	// Everything later is resolved at run time. glGetString is not among them: the extension
-	// string it gives in a core context on Wine is null with an error on Windows drivers.
+	// string it gives in a core context on Wine is null with an error on Windows drivers. Nor is
+	// glGetError: reading it would take an error the host left pending.
 	const std::set<std::string> allowed = {"glBindTexture", "glBlendFunc", "glDeleteTextures", "glDisable",
-		"glDrawArrays", "glEnable", "glGenTextures", "glGetError", "glGetIntegerv", "glPixelStorei", "glTexImage2D",
+		"glDrawArrays", "glEnable", "glGenTextures", "glGetIntegerv", "glGetTexLevelParameteriv", "glPixelStorei", "glTexImage2D",
 		"glTexParameteri", "glViewport", "wglGetProcAddress"};
 	const std::set<std::string>& taken = tables->imports["OPENGL32.DLL"];
 	std::set<std::string> unexpected;
