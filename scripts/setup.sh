@@ -13,6 +13,7 @@ packages=(
 	libpng-dev
 	libfreetype-dev fonts-dejavu-core
 	libcli11-dev nlohmann-json3-dev
+	libaubio-dev
 	glslang-tools
 	binutils
 )

@@ -1,0 +1,21 @@
+#pragma once
+// A track decoded to mono float samples by an ffmpeg child process, so every format ffmpeg
+// reads (WAV, FLAC, Ogg, MP3, the sound of a video, ...) works without linking a decoder.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace tools::audio {
+
+// Every analysis runs at this rate; ffmpeg resamples whatever the file holds.
+constexpr int kAnalysisSampleRate = 44100;
+
+// Receives the samples in order, in pieces of any length.
+using SampleSink = std::function<void(const float* samples, std::size_t count)>;
+
+// Streams the whole track, mixed to mono at kAnalysisSampleRate, into `sink`. False with an
+// error naming the file: missing, unreadable, not audio, or ffmpeg absent.
+bool decodeAudio(const std::string& path, const SampleSink& sink, std::string* error);
+
+}  // namespace tools::audio

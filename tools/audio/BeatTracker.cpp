@@ -1,0 +1,58 @@
+#include "tools/audio/BeatTracker.h"
+
+#include <aubio/aubio.h>
+
+namespace tools::audio {
+namespace {
+
+// aubio's own defaults at 44.1 kHz: 23 ms spectra every 11.6 ms.
+constexpr unsigned kWindowSamples = 1024;
+constexpr unsigned kHopSamples = 512;
+
+}  // namespace
+
+struct BeatTracker::Aubio {
+	aubio_tempo_t* tempo = nullptr;
+	fvec_t* hop = nullptr;
+	fvec_t* found = nullptr;
+	unsigned filled = 0;
+
+	~Aubio()
+	{
+		if (tempo)
+			del_aubio_tempo(tempo);
+		if (hop)
+			del_fvec(hop);
+		if (found)
+			del_fvec(found);
+	}
+};
+
+BeatTracker::BeatTracker(int sampleRate) : aubio_(new Aubio)
+{
+	aubio_->tempo = new_aubio_tempo("default", kWindowSamples, kHopSamples, static_cast<uint_t>(sampleRate));
+	aubio_->hop = new_fvec(kHopSamples);
+	aubio_->found = new_fvec(1);
+}
+
+BeatTracker::~BeatTracker() = default;
+
+void BeatTracker::feed(const float* samples, std::size_t count)
+{
+	if (!aubio_->tempo)
+		return;
+	for (std::size_t i = 0; i < count; ++i) {
+		aubio_->hop->data[aubio_->filled++] = samples[i];
+		if (aubio_->filled < kHopSamples)
+			continue;
+		aubio_->filled = 0;
+		aubio_tempo_do(aubio_->tempo, aubio_->hop, aubio_->found);
+		if (aubio_->found->data[0] != 0.0f) {
+			const double at = aubio_tempo_get_last_s(aubio_->tempo);
+			if (beats_.empty() || at > beats_.back())
+				beats_.push_back(at);
+		}
+	}
+}
+
+}  // namespace tools::audio

@@ -1,0 +1,53 @@
+#pragma once
+// How loud one band of a track is over time: RMS over a short window, a fast attack and a
+// slower release, scaled so the loud parts of the track sit at about 1.
+
+#include "tools/audio/AudioBand.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace tools::audio {
+
+// The loudness of a whole track, ready to be read at any time.
+class LoudnessEnvelope {
+public:
+	LoudnessEnvelope() = default;
+	LoudnessEnvelope(std::vector<float> normalised, double blockSeconds)
+		: normalised_(std::move(normalised)), blockSeconds_(blockSeconds) {}
+
+	// Loudness at `seconds` from the start of the track, times `gain`, within 0 to 1. Read between
+	// analysis blocks, so a frame's own time decides. Before the start it holds the first value;
+	// after the end it falls away as the release would in silence.
+	float levelAt(double seconds, double gain = 1.0) const;
+
+	double seconds() const { return static_cast<double>(normalised_.size()) * blockSeconds_; }
+
+private:
+	std::vector<float> normalised_;  // 1 is the loud parts of the track
+	double blockSeconds_ = 0.0;
+};
+
+// Takes a track's samples in order and keeps the mean square of its band per short block.
+class LoudnessMeter {
+public:
+	LoudnessMeter(AudioBand band, int sampleRate);
+
+	void feed(const float* samples, std::size_t count);
+
+	// The envelope of everything fed so far.
+	LoudnessEnvelope envelope() const;
+	// RMS of the band between two times in seconds (clipped to the track); 0 where there is none.
+	double rmsBetween(double from, double to) const;
+
+	double blockSeconds() const;
+
+private:
+	BandFilter filter_;
+	int sampleRate_;
+	double sum_ = 0.0;     // squares of the block being filled
+	int inBlock_ = 0;
+	std::vector<double> powerSums_{ 0.0 };  // running total of each whole block's mean square
+};
+
+}  // namespace tools::audio

@@ -1,0 +1,40 @@
+#pragma once
+// What a track tells the plugin at each frame: the Audio Level to set and the beat information
+// to send, read at the frame's own time in the track, with the user's gain, tempo and offset.
+
+#include "tools/audio/AudioAnalysis.h"
+
+#include <optional>
+
+namespace tools::audio {
+
+struct CueOptions {
+	double gain = 1.0;
+	std::optional<double> bpm;  // replaces the tracked tempo, keeping the tracked downbeat
+	double beatOffset = 0.0;    // seconds the grid moves later
+};
+
+struct BeatCue {
+	float bpm;
+	float barPhase;  // 0 to below 1 within a bar of four beats
+};
+
+class TrackCues {
+public:
+	TrackCues(AudioAnalysis analysis, const CueOptions& options);
+
+	float levelAt(double seconds) const { return analysis_.level.levelAt(seconds, gain_); }
+	// None when the track gave no beat grid and no tempo was given.
+	std::optional<BeatCue> beatAt(double seconds) const;
+
+	const AudioAnalysis& analysis() const { return analysis_; }
+	// The grid beats are read from, after the user's tempo and offset.
+	const std::optional<BeatGrid>& grid() const { return grid_; }
+
+private:
+	AudioAnalysis analysis_;
+	double gain_;
+	std::optional<BeatGrid> grid_;
+};
+
+}  // namespace tools::audio
