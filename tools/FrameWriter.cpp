@@ -5,11 +5,12 @@
 
 namespace tools {
 
-std::unique_ptr<FrameWriter> FrameWriter::open(const OutputPath& output, ImageSize size, double fps, std::string* error)
+std::unique_ptr<FrameWriter> FrameWriter::open(const OutputPath& output, ImageSize size, double fps, std::string* error,
+	const audio::ClipAudio* audio)
 {
 	std::unique_ptr<FrameWriter> writer(new FrameWriter(output, size));
 	if (output.kind == OutputKind::Video) {
-		writer->video_ = VideoPipe::start(output, size, fps, error);
+		writer->video_ = VideoPipe::start(output, size, fps, error, audio);
 		if (!writer->video_)
 			return nullptr;
 	}

@@ -14,8 +14,10 @@ namespace tools {
 
 class FrameWriter {
 public:
-	// A clip starts ffmpeg here; PNGs write nothing until the first frame.
-	static std::unique_ptr<FrameWriter> open(const OutputPath& output, ImageSize size, double fps, std::string* error);
+	// A clip starts ffmpeg here, with the sound of `audio` when given; PNGs write nothing until
+	// the first frame.
+	static std::unique_ptr<FrameWriter> open(const OutputPath& output, ImageSize size, double fps, std::string* error,
+		const audio::ClipAudio* audio = nullptr);
 
 	// One frame as read back from GL: rows bottom-up, premultiplied RGBA8.
 	bool write(const std::vector<std::uint8_t>& glPixels, std::string* error);

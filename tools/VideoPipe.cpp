@@ -101,20 +101,31 @@ bool videoKeepsAlpha(const OutputPath& output)
 	return output.extension == "webm" || output.extension == "mov";
 }
 
-std::vector<std::string> ffmpegArguments(const OutputPath& output, ImageSize size, double fps, const std::string& file)
+std::vector<std::string> ffmpegArguments(const OutputPath& output, ImageSize size, double fps, const std::string& file,
+	const audio::ClipAudio* audio)
 {
 	char rate[32];
 	std::snprintf(rate, sizeof rate, "%g", fps);
 	std::vector<std::string> arguments = { "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt",
 		videoKeepsAlpha(output) ? "rgba" : "rgb24", "-video_size",
 		std::to_string(size.width) + "x" + std::to_string(size.height), "-framerate", rate, "-i", "-" };
+	const bool sound = audio && audio::clipTakesAudio(output);
+	if (sound) {
+		for (std::string& argument : audio::clipAudioInput(*audio))
+			arguments.push_back(std::move(argument));
+	}
 	for (std::string& argument : codecArguments(output))
 		arguments.push_back(std::move(argument));
+	if (sound) {
+		for (std::string& argument : audio::clipAudioEncoding(output))
+			arguments.push_back(std::move(argument));
+	}
 	arguments.push_back(file);
 	return arguments;
 }
 
-std::unique_ptr<VideoPipe> VideoPipe::start(const OutputPath& output, ImageSize size, double fps, std::string* error)
+std::unique_ptr<VideoPipe> VideoPipe::start(const OutputPath& output, ImageSize size, double fps, std::string* error,
+	const audio::ClipAudio* audio)
 {
 	const std::string encoder = findOnPath("ffmpeg");
 	if (encoder.empty()) {
@@ -126,7 +137,7 @@ std::unique_ptr<VideoPipe> VideoPipe::start(const OutputPath& output, ImageSize 
 	pipe->size_ = size;
 	pipe->partial_ = temporaryNameBeside(output.path, output.extension);
 
-	std::vector<std::string> arguments = ffmpegArguments(output, size, fps, pipe->partial_);
+	std::vector<std::string> arguments = ffmpegArguments(output, size, fps, pipe->partial_, audio);
 	arguments.insert(arguments.begin(), encoder);
 	std::vector<char*> argv;
 	for (std::string& argument : arguments)

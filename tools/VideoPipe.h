@@ -4,6 +4,7 @@
 
 #include "tools/OutputPath.h"
 #include "tools/ToolOptions.h"
+#include "tools/audio/ClipAudio.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,12 +25,15 @@ bool checkVideoOutput(const OutputPath& output, ImageSize size, std::string* err
 // True for containers written with an alpha channel (.webm as VP9, .mov as ProRes 4444).
 bool videoKeepsAlpha(const OutputPath& output);
 
-// ffmpeg's arguments (after the program name) for raw frames of `size` at `fps` into `file`.
-std::vector<std::string> ffmpegArguments(const OutputPath& output, ImageSize size, double fps, const std::string& file);
+// ffmpeg's arguments (after the program name) for raw frames of `size` at `fps` into `file`,
+// with the sound of `audio` when given and the container takes it.
+std::vector<std::string> ffmpegArguments(const OutputPath& output, ImageSize size, double fps, const std::string& file,
+	const audio::ClipAudio* audio = nullptr);
 
 class VideoPipe {
 public:
-	static std::unique_ptr<VideoPipe> start(const OutputPath& output, ImageSize size, double fps, std::string* error);
+	static std::unique_ptr<VideoPipe> start(const OutputPath& output, ImageSize size, double fps, std::string* error,
+		const audio::ClipAudio* audio = nullptr);
 	// Abandons the clip unless finish succeeded.
 	~VideoPipe();
 

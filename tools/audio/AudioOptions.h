@@ -1,0 +1,22 @@
+#pragma once
+// The render command's audio options, defined in one block so the command line stays one list.
+
+#include "tools/CommandLine.h"
+#include "tools/audio/AudioBand.h"
+
+#include <string>
+
+namespace tools::audio {
+
+struct AudioOptions {
+	std::string file;        // the track; empty: no audio
+	double gain = 1.0;       // scales Audio Level before it is held to 0..1
+	AudioBand band = AudioBand::Bass;
+	double beatOffset = 0.0; // seconds the beat grid moves later
+	bool framesGiven = false;  // --frames was on the command line: it wins over the track's length
+};
+
+// Adds --audio, --audio-gain, --audio-band and --beat-offset to `app`.
+void defineAudioOptions(CLI::App* app, AudioOptions* options);
+
+}  // namespace tools::audio
