@@ -25,14 +25,6 @@ std::string lowerExtension(const std::string& path)
 	return extension;
 }
 
-std::string folderOf(const std::string& path)
-{
-	const std::size_t slash = path.rfind('/');
-	if (slash == std::string::npos)
-		return ".";
-	return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The count of '%' conversions; false when one of them is not %d, %Nd or %0Nd.
 bool countFrameNumbers(const std::string& path, int* count)
 {
@@ -52,6 +44,14 @@ bool countFrameNumbers(const std::string& path, int* count)
 }
 
 }  // namespace
+
+std::string folderOf(const std::string& path)
+{
+	const std::size_t slash = path.rfind('/');
+	if (slash == std::string::npos)
+		return ".";
+	return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 std::optional<OutputPath> classifyOutput(const std::string& path, std::string* error)
 {

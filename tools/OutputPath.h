@@ -24,6 +24,9 @@ std::optional<OutputPath> classifyOutput(const std::string& path, std::string* e
 // bits say nothing for root or a read-only mount). Error names the folder and the reason.
 bool checkFolderWritable(const std::string& folder, std::string* error);
 
+// The folder a file name puts its file in: "." for a bare name.
+std::string folderOf(const std::string& path);
+
 // The name of frame `number` of a sequence.
 std::string sequenceFileName(const OutputPath& output, int number);
 

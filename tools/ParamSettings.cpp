@@ -78,22 +78,25 @@ std::optional<float> rangedNumber(const host::ParamDesc& desc, const std::string
 	return value;
 }
 
-std::optional<ParamSetting> optionValue(const host::ParamDesc& desc, const std::string& text, std::string* error)
+std::string labelNumbers(const host::ParamDesc& desc)
 {
-	for (const host::ParamLabel& label : desc.labels) {
-		if (sameText(label.text, text))
-			return ParamSetting{ desc.name, label.text, { { desc.index, label.value } } };
-	}
-	*error = desc.name + ": no label '" + text + "'; the labels are " + labelList(desc);
-	return std::nullopt;
+	std::string list;
+	for (const host::ParamLabel& label : desc.labels)
+		list += (list.empty() ? "" : ", ") + shortNumber(label.value);
+	return list;
 }
 
-// A colour's red channel whose green and blue follow it takes all three at once.
-bool isColourStart(const std::vector<host::ParamDesc>& params, const host::ParamDesc& desc)
+// By label, or by the number `emberlich info` shows beside it.
+std::optional<ParamSetting> optionValue(const host::ParamDesc& desc, const std::string& text, std::string* error)
 {
-	const std::size_t at = desc.index;
-	return desc.type == fftype::Red && at + 2 < params.size() && params[at + 1].type == fftype::Green
-		&& params[at + 2].type == fftype::Blue;
+	const std::optional<double> number = parseNumber(text);
+	for (const host::ParamLabel& label : desc.labels) {
+		if (sameText(label.text, text) || (number && *number == static_cast<double>(label.value)))
+			return ParamSetting{ desc.name, label.text, { { desc.index, label.value } }, {} };
+	}
+	*error = desc.name + ": no label '" + text + "'; the labels are " + labelList(desc) + ", or their numbers "
+		+ labelNumbers(desc);
+	return std::nullopt;
 }
 
 std::optional<ParamSetting> colourValue(const std::vector<host::ParamDesc>& params, const host::ParamDesc& desc,
@@ -105,7 +108,7 @@ std::optional<ParamSetting> colourValue(const std::vector<host::ParamDesc>& para
 			+ shortNumber(desc.max) + ")";
 		return std::nullopt;
 	}
-	ParamSetting setting{ desc.name, text, {} };
+	ParamSetting setting{ desc.name, text, {}, {} };
 	for (std::size_t channel = 0; channel < 3; ++channel) {
 		const host::ParamDesc& part = params[desc.index + channel];
 		const std::optional<float> value = rangedNumber(part, parts[channel], error);
@@ -116,7 +119,34 @@ std::optional<ParamSetting> colourValue(const std::vector<host::ParamDesc>& para
 	return setting;
 }
 
+// "A..B": the ends resolved as values, then paired channel by channel.
+std::optional<ParamSetting> rampValue(const std::vector<host::ParamDesc>& params, const host::ParamDesc& desc,
+	const std::string& text, std::size_t dots, std::string* error)
+{
+	if (desc.type == fftype::Option) {
+		*error = desc.name + ": an option cannot ramp; it switches between labels, which --keys can do";
+		return std::nullopt;
+	}
+	std::optional<ParamSetting> from = resolveValue(params, desc, text.substr(0, dots), error);
+	if (!from)
+		return std::nullopt;
+	const std::optional<ParamSetting> to = resolveValue(params, desc, text.substr(dots + 2), error);
+	if (!to)
+		return std::nullopt;
+	from->valueText = trimmed(text);
+	for (const ParamValue& end : to->values)
+		from->rampTo.push_back(end.value);
+	return from;
+}
+
 }  // namespace
+
+bool isColourStart(const std::vector<host::ParamDesc>& params, const host::ParamDesc& desc)
+{
+	const std::size_t at = desc.index;
+	return desc.type == fftype::Red && at + 2 < params.size() && params[at + 1].type == fftype::Green
+		&& params[at + 2].type == fftype::Blue;
+}
 
 std::string shortNumber(double value)
 {
@@ -149,12 +179,13 @@ std::optional<ParamSetting> resolveValue(const std::vector<host::ParamDesc>& par
 	}
 	if (desc.type == fftype::Option)
 		return optionValue(desc, text, error);
-	if (isColourStart(params, desc) && text.find(',') != std::string::npos)
+	// A colour is all three channels or nothing: one number would quietly set red alone.
+	if (isColourStart(params, desc))
 		return colourValue(params, desc, text, error);
 	const std::optional<float> value = rangedNumber(desc, text, error);
 	if (!value)
 		return std::nullopt;
-	return ParamSetting{ desc.name, text, { { desc.index, *value } } };
+	return ParamSetting{ desc.name, text, { { desc.index, *value } }, {} };
 }
 
 std::optional<ParamSetting> resolveSetting(const std::vector<host::ParamDesc>& params, const std::string& text,
@@ -171,7 +202,11 @@ std::optional<ParamSetting> resolveSetting(const std::vector<host::ParamDesc>& p
 		*error = unknownParamMessage(params, name);
 		return std::nullopt;
 	}
-	return resolveValue(params, *desc, text.substr(equals + 1), error);
+	const std::string value = text.substr(equals + 1);
+	const std::size_t dots = value.find("..");
+	if (dots != std::string::npos)
+		return rampValue(params, *desc, value, dots, error);
+	return resolveValue(params, *desc, value, error);
 }
 
 std::optional<std::vector<ParamSetting>> resolveSettings(const std::vector<host::ParamDesc>& params,

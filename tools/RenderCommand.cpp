@@ -3,7 +3,8 @@
 #include "tools/Commands.h"
 #include "tools/FrameWriter.h"
 #include "tools/OutputPath.h"
-#include "tools/ParamSettings.h"
+#include "tools/ParamFiles.h"
+#include "tools/ParamSchedule.h"
 #include "tools/PluginSession.h"
 #include "tools/ProgressBar.h"
 #include "tools/RenderInstance.h"
@@ -12,6 +13,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tools {
 namespace {
@@ -22,8 +26,16 @@ int fail(int code, const std::string& message)
 	return code;
 }
 
-// Every check that needs no plugin, so a bad name costs nothing and leaves nothing behind.
-std::optional<OutputPath> checkedOutput(const RenderOptions& options, std::string* error)
+bool isFolder(const std::string& path)
+{
+	struct stat info {};
+	return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Every check that needs no plugin, so a bad name costs nothing and leaves nothing behind. A
+// sequence's own folder may be missing when the folder it goes in can take it: it is made just
+// before the first frame (`*makeFolder`).
+std::optional<OutputPath> checkedOutput(const RenderOptions& options, bool* makeFolder, std::string* error)
 {
 	std::optional<OutputPath> output = classifyOutput(options.output, error);
 	if (!output)
@@ -33,10 +45,26 @@ std::optional<OutputPath> checkedOutput(const RenderOptions& options, std::strin
 			"or a video name, not '" + options.output + "'";
 		return std::nullopt;
 	}
-	if (!checkFolderWritable(output->folder, error))
+	*makeFolder = output->kind == OutputKind::Sequence && !isFolder(output->folder)
+		&& isFolder(folderOf(output->folder));
+	if (!checkFolderWritable(*makeFolder ? folderOf(output->folder) : output->folder, error))
 		return std::nullopt;
+	if (!options.savePreset.empty() && !checkFolderWritable(folderOf(options.savePreset), error)) {
+		*error = "--save-preset: " + *error;
+		return std::nullopt;
+	}
 	return output;
 }
+
+// A folder made for a sequence goes again if no frame lands in it (rmdir keeps a full one).
+struct MadeFolder {
+	std::string path;
+	~MadeFolder()
+	{
+		if (!path.empty())
+			rmdir(path.c_str());
+	}
+};
 
 void noteSlowRate(const FrameOptions& frame)
 {
@@ -75,6 +103,35 @@ int stopExitCode()
 	return 128 + stopSignal();
 }
 
+// Clip time of a written frame: frames are 1/fps apart, the first at 0.
+double frameSeconds(long frame, double fps)
+{
+	return static_cast<double>(frame) / fps;
+}
+
+// The values the plugin reports after each written frame, a line per frame: for tests that
+// check what reached the plugin.
+class ParamLog {
+public:
+	ParamLog(const std::string& path, const std::vector<host::ParamDesc>& params) : file_(path)
+	{
+		file_ << "frame\tseconds";
+		for (const host::ParamDesc& desc : params)
+			file_ << '\t' << desc.name;
+		file_ << '\n';
+	}
+	void add(long frame, double seconds, const std::vector<float>& values)
+	{
+		file_ << frame << '\t' << seconds;
+		for (const float value : values)
+			file_ << '\t' << value;
+		file_ << '\n';
+	}
+
+private:
+	std::ofstream file_;
+};
+
 }  // namespace
 
 int runRender(std::vector<std::string> args)
@@ -90,7 +147,8 @@ int runRender(std::vector<std::string> args)
 	case CommandLineResult::Run: break;
 	}
 	const RenderOptions* options = &parsed;
-	const std::optional<OutputPath> output = checkedOutput(*options, &error);
+	bool makeFolder = false;
+	const std::optional<OutputPath> output = checkedOutput(*options, &makeFolder, &error);
 	if (!output)
 		return fail(kExitUsage, error);
 	if (output->kind == OutputKind::Video && !checkVideoOutput(*output, options->size, &error))
@@ -99,25 +157,38 @@ int runRender(std::vector<std::string> args)
 	const std::unique_ptr<PluginSession> session = PluginSession::open(options->frame.plugin, &error);
 	if (!session)
 		return fail(kExitFailed, error);
-	const std::optional<std::vector<ParamSetting>> settings =
-		resolveSettings(session->params(), options->frame.sets, &error);
-	if (!settings)
+	const double fps = options->frame.fps;
+	const std::optional<ParamSchedule> schedule = buildSchedule(session->params(),
+		{ options->preset, options->frame.sets, options->keys }, frameSeconds(options->frames - 1, fps), &error);
+	if (!schedule)
 		return fail(kExitUsage, error);
 
-	const FrameTiming timing{ options->frame.fps, options->frame.bpm };
+	const FrameTiming timing{ fps, options->frame.bpm };
 	noteSlowRate(options->frame);
 	if (!session->startGl(timing.step(), &error))
 		return fail(kExitFailed, error);
-	std::unique_ptr<RenderInstance> instance =
-		RenderInstance::create(*session, options->size, *settings, timing, &error);
-	if (!instance || !instance->warmUp(static_cast<int>(options->frame.warmUpFrames()), &error, stopAsked))
+	std::unique_ptr<RenderInstance> instance = RenderInstance::create(*session, options->size, {}, timing, &error);
+	std::vector<float> values;
+	schedule->valuesAt(0.0, &values);
+	const std::vector<float> firstValues = values;
+	// Warm-up frames hold the values of the first written frame.
+	if (!instance || !instance->applyValues(values, &error)
+		|| !instance->warmUp(static_cast<int>(options->frame.warmUpFrames()), &error, stopAsked))
 		return fail(kExitFailed, error);
 	if (stopAsked())
 		return fail(stopExitCode(), stopReport(*output, 0, options->frames));
 
-	std::unique_ptr<FrameWriter> writer = FrameWriter::open(*output, options->size, options->frame.fps, &error);
+	MadeFolder madeFolder;
+	if (makeFolder) {
+		if (mkdir(output->folder.c_str(), 0777) != 0 && !isFolder(output->folder))
+			return fail(kExitFailed, "cannot make the sequence's folder '" + output->folder + "'");
+		madeFolder.path = output->folder;
+	}
+	std::unique_ptr<FrameWriter> writer = FrameWriter::open(*output, options->size, fps, &error);
 	if (!writer)
 		return fail(kExitFailed, error);
+	std::unique_ptr<ParamLog> paramLog =
+		options->paramLog.empty() ? nullptr : std::make_unique<ParamLog>(options->paramLog, session->params());
 	const auto start = std::chrono::steady_clock::now();
 	{
 		ProgressBar progress(stderr, "frames", options->frames, !options->frame.quiet);
@@ -125,13 +196,17 @@ int runRender(std::vector<std::string> args)
 		// A stop is honoured between frames and between drawing a frame and writing it, so
 		// whatever is on disk is whole.
 		for (long frame = 0; frame < options->frames && !stopAsked(); ++frame) {
-			const bool drawn = instance->renderFrame(&pixels, &error);
+			const double seconds = frameSeconds(frame, fps);
+			schedule->valuesAt(seconds, &values);
+			const bool drawn = instance->applyValues(values, &error) && instance->renderFrame(&pixels, &error);
 			if (drawn && stopAsked())
 				break;
 			if (!drawn || !writer->write(pixels, &error)) {
 				progress.finish();
 				return fail(kExitFailed, error);
 			}
+			if (paramLog)
+				paramLog->add(frame, seconds, instance->reportedValues());
 			progress.advance();
 		}
 	}
@@ -142,11 +217,17 @@ int runRender(std::vector<std::string> args)
 	}
 	if (!writer->finish(&error))
 		return fail(kExitFailed, error);
-	const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+	const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+	if (!options->savePreset.empty() && !writePreset(options->savePreset, session->params(), firstValues, &error))
+		return fail(kExitFailed, error);
 
+	if (options->frame.quiet)
+		return kExitOk;
 	std::printf("wrote %s: %dx%d, %ld frame%s at %g fps, %.0f ms per frame\n", writtenNames(*output, options->frames).c_str(),
-		options->size.width, options->size.height, options->frames, options->frames == 1 ? "" : "s",
-		options->frame.fps, seconds * 1000.0 / static_cast<double>(options->frames));
+		options->size.width, options->size.height, options->frames, options->frames == 1 ? "" : "s", fps,
+		elapsed * 1000.0 / static_cast<double>(options->frames));
+	if (!options->savePreset.empty())
+		std::printf("wrote %s: the settings of the first frame\n", options->savePreset.c_str());
 	return kExitOk;
 }
 

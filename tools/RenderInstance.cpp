@@ -103,6 +103,34 @@ bool RenderInstance::warmUp(int frames, std::string* error, bool (*stopAsked)())
 	return true;
 }
 
+bool RenderInstance::applyValues(const std::vector<float>& values, std::string* error)
+{
+	const std::vector<host::ParamDesc>& params = session_.params();
+	const bool first = sent_.empty();
+	sent_.resize(values.size());
+	for (std::size_t at = 0; at < values.size() && at < params.size(); ++at) {
+		if (host::isTextType(params[at].type) || (!first && sent_[at] == values[at]))
+			continue;
+		if (!session_.plugin().setParameter(instance_, params[at].index, values[at])) {
+			*error = "plugin refused " + params[at].name + "=" + shortNumber(values[at]);
+			return false;
+		}
+		sent_[at] = values[at];
+	}
+	return true;
+}
+
+std::vector<float> RenderInstance::reportedValues() const
+{
+	std::vector<float> reported;
+	for (const host::ParamDesc& desc : session_.params()) {
+		const std::optional<float> value =
+			host::isTextType(desc.type) ? std::nullopt : session_.plugin().parameter(instance_, desc.index);
+		reported.push_back(value.value_or(0.0f));
+	}
+	return reported;
+}
+
 bool RenderInstance::renderFrame(std::vector<std::uint8_t>* glPixels, std::string* error)
 {
 	if (!drawInto(*framebuffer_, error))

@@ -43,6 +43,14 @@ public:
 	// Draws the next frame and reads it back: GL rows (bottom-up), premultiplied RGBA8.
 	bool renderFrame(std::vector<std::uint8_t>* glPixels, std::string* error);
 
+	// One value per parameter in the plugin's order; only those that differ from what was last
+	// sent go through plugMain (all of them the first time), text parameters never. False with
+	// an error naming the parameter the plugin refused.
+	bool applyValues(const std::vector<float>& values, std::string* error);
+	// What the plugin reports for each parameter through plugMain; 0 for text parameters and
+	// for any it does not answer.
+	std::vector<float> reportedValues() const;
+
 	ImageSize size() const { return size_; }
 
 private:
@@ -58,6 +66,7 @@ private:
 	FFInstanceID instance_ = nullptr;
 	std::unique_ptr<host::HostFramebuffer> framebuffer_;
 	long framesDrawn_ = 0;
+	std::vector<float> sent_;  // empty until the first applyValues
 };
 
 }  // namespace tools

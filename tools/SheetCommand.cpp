@@ -103,6 +103,11 @@ int runSheet(std::vector<std::string> args)
 	const std::optional<std::vector<ParamSetting>> base = resolveSettings(session->params(), options->frame.sets, &error);
 	if (!base)
 		return fail(kExitUsage, error);
+	for (const ParamSetting& setting : *base) {
+		if (setting.isRamp())
+			return fail(kExitUsage, setting.name + "=" + setting.valueText
+					+ ": a cell shows one moment, so nothing ramps on a sheet; use a value or an axis");
+	}
 	std::optional<SheetAxis> columns = options->columns.empty() ? stillAxis()
 		: parseSheetAxis(session->params(), options->columns, &error);
 	if (!columns)
@@ -157,6 +162,8 @@ int runSheet(std::vector<std::string> args)
 	}
 	if (!writePng(output->path, sheet, &error))
 		return fail(kExitFailed, error);
+	if (options->frame.quiet)
+		return kExitOk;
 	std::printf("wrote %s: %d columns x %d rows = %d cells of %dx%d, sheet %dx%d\n", output->path.c_str(),
 		layout.columns, layout.rows, layout.cellCount(), layout.cell.width, layout.cell.height, sheetSize.width,
 		sheetSize.height);

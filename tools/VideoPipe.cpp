@@ -3,6 +3,7 @@
 #include "tools/RgbaImage.h"
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -33,13 +34,28 @@ bool needsEvenSize(const OutputPath& output)
 std::vector<std::string> codecArguments(const OutputPath& output)
 {
 	if (output.extension == "mp4")
-		return { "-c:v", "libx264", "-pix_fmt", "yuv420p", "-crf", "18", "-movflags", "+faststart" };
+		// Converted with the BT.709 matrix and tagged so, as players assume for HD; left to
+		// itself ffmpeg converts with BT.601's and tags nothing, and colours shift.
+		return { "-vf", "scale=out_color_matrix=bt709:out_range=tv", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-crf",
+			"18", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv",
+			"-movflags", "+faststart" };
 	if (output.extension == "webm")
 		return { "-c:v", "libvpx-vp9", "-pix_fmt", "yuva420p", "-b:v", "0", "-crf", "30" };
 	if (output.extension == "mov")
 		return { "-c:v", "prores_ks", "-profile:v", "4444", "-pix_fmt", "yuva444p10le" };
 	// GIF: one palette made for the whole clip, so colours do not flicker from frame to frame.
 	return { "-filter_complex", "split[a][b];[a]palettegen[p];[b][p]paletteuse", "-loop", "0" };
+}
+
+// ffmpeg's -framerate; the NTSC rates as the exact fractions they are (30000/1001, not 2997/100).
+std::string rateText(double fps)
+{
+	const double perThousand = fps * 1001.0 / 1000.0;
+	if (fps != std::round(fps) && std::fabs(perThousand - std::round(perThousand)) < 1e-9)
+		return std::to_string(std::lround(perThousand * 1000.0)) + "/1001";
+	char rate[32];
+	std::snprintf(rate, sizeof rate, "%g", fps);
+	return rate;
 }
 
 // Whole frames only: ffmpeg takes a short one for a broken clip. A signal may cut a write short
@@ -104,8 +120,7 @@ bool videoKeepsAlpha(const OutputPath& output)
 std::vector<std::string> ffmpegArguments(const OutputPath& output, ImageSize size, double fps, const std::string& file,
 	const audio::ClipAudio* audio)
 {
-	char rate[32];
-	std::snprintf(rate, sizeof rate, "%g", fps);
+	const std::string rate = rateText(fps);
 	std::vector<std::string> arguments = { "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt",
 		videoKeepsAlpha(output) ? "rgba" : "rgb24", "-video_size",
 		std::to_string(size.width) + "x" + std::to_string(size.height), "-framerate", rate, "-i", "-" };
