@@ -10,6 +10,7 @@
 #include "tools/RenderInstance.h"
 #include "tools/RenderOptions.h"
 #include "tools/StopSignal.h"
+#include "tools/audio/RenderAudio.h"
 
 #include <chrono>
 #include <cstdio>
@@ -103,6 +104,17 @@ int stopExitCode()
 	return 128 + stopSignal();
 }
 
+// What the track is and what was found in it, and, once, that a GIF or PNGs carry no sound.
+void noteTrack(const audio::RenderAudio& track, const OutputPath& output, bool quiet)
+{
+	if (quiet)
+		return;
+	std::fprintf(stderr, "emberlich render: track %s\n", track.summary().c_str());
+	if (!audio::clipTakesAudio(output))
+		std::fprintf(stderr, "emberlich render: note: %s no sound; the track only drives the fire\n",
+			output.kind == OutputKind::Video ? "a GIF has" : "PNGs have");
+}
+
 // Clip time of a written frame: frames are 1/fps apart, the first at 0.
 double frameSeconds(long frame, double fps)
 {
@@ -154,23 +166,45 @@ int runRender(std::vector<std::string> args)
 	if (output->kind == OutputKind::Video && !checkVideoOutput(*output, options->size, &error))
 		return fail(kExitFailed, error);
 
+	const double fps = options->frame.fps;
+	// The track is analysed first: unless --frames says otherwise, its length is the clip's.
+	std::optional<audio::RenderAudio> track;
+	if (!options->audio.file.empty()) {
+		track = audio::RenderAudio::prepare(options->audio, options->frame.bpm, &error);
+		if (!track)
+			return fail(kExitUsage, error);
+		if (!options->audio.framesGiven && output->kind != OutputKind::Png)
+			parsed.frames = track->framesFor(fps);
+		noteTrack(*track, *output, options->frame.quiet);
+	}
+
 	const std::unique_ptr<PluginSession> session = PluginSession::open(options->frame.plugin, &error);
 	if (!session)
 		return fail(kExitFailed, error);
-	const double fps = options->frame.fps;
 	const std::optional<ParamSchedule> schedule = buildSchedule(session->params(),
 		{ options->preset, options->frame.sets, options->keys }, frameSeconds(options->frames - 1, fps), &error);
 	if (!schedule)
 		return fail(kExitUsage, error);
 
+	if (track)
+		track->attach(session->params(), [&schedule](FFUInt32 index) { return schedule->setByUser(index); });
 	const FrameTiming timing{ fps, options->frame.bpm };
 	noteSlowRate(options->frame);
 	if (!session->startGl(timing.step(), &error))
 		return fail(kExitFailed, error);
 	std::unique_ptr<RenderInstance> instance = RenderInstance::create(*session, options->size, {}, timing, &error);
+	if (instance && track) {
+		instance->followBeats([&track](double seconds) -> std::optional<HostBeat> {
+			if (const std::optional<audio::BeatCue> cue = track->beatAt(seconds))
+				return HostBeat{ cue->bpm, cue->barPhase };
+			return std::nullopt;
+		});
+	}
 	std::vector<float> values;
 	schedule->valuesAt(0.0, &values);
 	const std::vector<float> firstValues = values;
+	if (track)
+		track->levelInto(0.0, &values);
 	// Warm-up frames hold the values of the first written frame.
 	if (!instance || !instance->applyValues(values, &error)
 		|| !instance->warmUp(static_cast<int>(options->frame.warmUpFrames()), &error, stopAsked))
@@ -184,7 +218,10 @@ int runRender(std::vector<std::string> args)
 			return fail(kExitFailed, "cannot make the sequence's folder '" + output->folder + "'");
 		madeFolder.path = output->folder;
 	}
-	std::unique_ptr<FrameWriter> writer = FrameWriter::open(*output, options->size, fps, &error);
+	const std::optional<audio::ClipAudio> sound =
+		track ? std::optional<audio::ClipAudio>(track->clipAudio(options->frames, fps)) : std::nullopt;
+	std::unique_ptr<FrameWriter> writer =
+		FrameWriter::open(*output, options->size, fps, &error, sound ? &*sound : nullptr);
 	if (!writer)
 		return fail(kExitFailed, error);
 	std::unique_ptr<ParamLog> paramLog =
@@ -198,6 +235,8 @@ int runRender(std::vector<std::string> args)
 		for (long frame = 0; frame < options->frames && !stopAsked(); ++frame) {
 			const double seconds = frameSeconds(frame, fps);
 			schedule->valuesAt(seconds, &values);
+			if (track)
+				track->levelInto(seconds, &values);
 			const bool drawn = instance->applyValues(values, &error) && instance->renderFrame(&pixels, &error);
 			if (drawn && stopAsked())
 				break;

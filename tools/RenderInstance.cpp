@@ -69,7 +69,11 @@ bool RenderInstance::resizeTo(ImageSize size)
 
 bool RenderInstance::drawInto(const host::HostFramebuffer& target, std::string* error)
 {
-	if (timing_.bpm) {
+	if (beatAt_) {
+		const double clipSeconds = static_cast<double>(framesDrawn_ - firstWritten_) / timing_.fps;
+		if (const std::optional<HostBeat> beat = beatAt_(clipSeconds))
+			session_.plugin().setBeatInfo(instance_, beat->bpm, beat->barPhase);
+	} else if (timing_.bpm) {
 		// The bar phase of the effect time this frame reaches, so beats land where the tempo says.
 		const double seconds = static_cast<double>(framesDrawn_ + 1) * timing_.step();
 		const double bars = seconds * static_cast<double>(*timing_.bpm) / 60.0 / kBeatsPerBar;
@@ -86,6 +90,7 @@ bool RenderInstance::drawInto(const host::HostFramebuffer& target, std::string* 
 
 bool RenderInstance::warmUp(int frames, std::string* error, bool (*stopAsked)())
 {
+	firstWritten_ = framesDrawn_ + std::max(frames, 0);
 	if (frames <= 0)
 		return true;
 	const ImageSize small = warmUpSize(size_);

@@ -8,12 +8,19 @@
 #include "tools/ToolOptions.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace tools {
+
+// The host's beat information for one frame.
+struct HostBeat {
+	float bpm;
+	float barPhase;  // 0 to below 1 within a bar of four beats
+};
 
 struct FrameTiming {
 	double fps = 30.0;
@@ -51,6 +58,12 @@ public:
 	// for any it does not answer.
 	std::vector<float> reportedValues() const;
 
+	// Replaces the timing's steady tempo with the beat for each frame's clip time: frames 1/fps
+	// apart, the first written one at 0 and warm-up frames before it, so a track's beat grid
+	// runs on through the warm-up into the clip. None sends nothing for that frame.
+	using BeatSource = std::function<std::optional<HostBeat>(double clipSeconds)>;
+	void followBeats(BeatSource source) { beatAt_ = std::move(source); }
+
 	ImageSize size() const { return size_; }
 
 private:
@@ -66,6 +79,8 @@ private:
 	FFInstanceID instance_ = nullptr;
 	std::unique_ptr<host::HostFramebuffer> framebuffer_;
 	long framesDrawn_ = 0;
+	BeatSource beatAt_;
+	long firstWritten_ = 0;  // frames drawn before the first written one: the warm-up
 	std::vector<float> sent_;  // empty until the first applyValues
 };
 

@@ -156,6 +156,7 @@ void defineRenderOptions(CLI::App* app, RenderOptions* options)
 		"Keys win over --set, which wins over --preset.")
 		->type_name("FILE.json")
 		->group("settings");
+	audio::defineAudioOptions(app, &options->audio);
 	// For tests: what the plugin reports through plugMain after each written frame.
 	addParsedOption<std::string>(app, "--param-log", &options->paramLog, anyText, "")->group("");
 	app->footer(

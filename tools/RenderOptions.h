@@ -5,6 +5,7 @@
 
 #include "tools/CommandLine.h"
 #include "tools/ToolOptions.h"
+#include "tools/audio/AudioOptions.h"
 
 #include <optional>
 #include <string>
@@ -39,6 +40,7 @@ struct RenderOptions {
 	std::string keys;        // JSON keyframes applied over everything else; empty: none
 	std::string savePreset;  // where to write the render's settings; empty: nowhere
 	std::string paramLog;    // hidden: the values the plugin reports, one line per written frame
+	audio::AudioOptions audio;
 };
 
 struct SheetOptions {

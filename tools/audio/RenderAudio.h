@@ -1,0 +1,57 @@
+#pragma once
+// What --audio adds to a render: the track analysed before the first frame, then for each frame
+// the Audio Level to send (unless the user set it) and the host's beat information, both read
+// at the frame's own time in the track.
+
+#include "host/ParamDesc.h"
+#include "tools/audio/AudioOptions.h"
+#include "tools/audio/ClipAudio.h"
+#include "tools/audio/TrackCues.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tools::audio {
+
+// The host name of the parameter the track's loudness drives.
+constexpr const char* kAudioLevelName = "Audio Level";
+
+class RenderAudio {
+public:
+	// Decodes and analyses the track. `bpm` replaces the tracked tempo. None with an error.
+	static std::optional<RenderAudio> prepare(const AudioOptions& options, std::optional<double> bpm, std::string* error);
+
+	// Frames that cover the whole track at `fps`.
+	long framesFor(double fps) const;
+
+	// Finds the level's parameter. `userSets` says whether the user set or keyed a parameter
+	// (by its index), whose word then wins over the track's.
+	void attach(const std::vector<host::ParamDesc>& params, const std::function<bool(FFUInt32 index)>& userSets);
+	// Writes the track's level for the frame at `seconds` into `values` (one per parameter, in
+	// the plugin's order), in the parameter's own units.
+	void levelInto(double seconds, std::vector<float>* values) const;
+	// True when the track drives the level; false when the user set it or the plugin has none.
+	bool drivesLevel() const { return levelAt_ >= 0; }
+
+	// Tempo and bar phase for the frame at `seconds` (negative before the track, for warm-up).
+	std::optional<BeatCue> beatAt(double seconds) const { return cues_.beatAt(seconds); }
+
+	// The sound for a clip of `frames` at `fps`.
+	ClipAudio clipAudio(long frames, double fps) const;
+
+	// One line on what was found, e.g. "song.wav: 3:12.4, 128.0 bpm (412 beats), first downbeat at 0.47 s".
+	std::string summary() const;
+
+private:
+	RenderAudio(std::string file, TrackCues cues) : file_(std::move(file)), cues_(std::move(cues)) {}
+
+	std::string file_;
+	TrackCues cues_;
+	long levelAt_ = -1;  // position of Audio Level in the parameter list; -1: not driven
+	float levelMin_ = 0.0f;
+	float levelMax_ = 1.0f;
+};
+
+}  // namespace tools::audio
