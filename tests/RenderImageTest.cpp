@@ -171,13 +171,18 @@ TEST(RenderCommand, BpmSetsWhereBeatsLand)
 TEST(RenderCommand, SequenceWritesOneNumberedPngPerFrame)
 {
 	const std::string folder = scratchFolder("sequence");
-	const std::vector<std::string> args = { "render", "--size", "64x36", "--warmup", "0", "--frames", "3", "--quiet",
-		"-o", "frames/fire_%04d.png" };
-	// The tool makes no folders.
-	EXPECT_EQ(runTool(args, folder).exitCode, 2);
+	// The sequence's own folder is made; the folders above it must exist.
+	const ToolRun deeper = runTool({ "render", "--size", "64x36", "--warmup", "0", "--frames", "3", "-o",
+									   "missing/frames/fire_%04d.png" },
+		folder);
+	EXPECT_EQ(deeper.exitCode, 2);
+	EXPECT_NE(deeper.err.find("output folder 'missing/frames' does not exist (a sequence's own folder is made"),
+		std::string::npos)
+		<< deeper.err;
+	EXPECT_TRUE(filesIn(folder).empty());
 
-	ASSERT_EQ(mkdir((folder + "/frames").c_str(), 0700), 0);
-	const ToolRun made = runTool(args, folder);
+	const ToolRun made = runTool(
+		{ "render", "--size", "64x36", "--warmup", "0", "--frames", "3", "-o", "frames/fire_%04d.png" }, folder);
 	ASSERT_EQ(made.exitCode, 0) << made.err;
 	EXPECT_NE(made.out.find("frames/fire_0000.png to frames/fire_0002.png"), std::string::npos) << made.out;
 	const std::vector<std::string> want = { "fire_0000.png", "fire_0001.png", "fire_0002.png" };

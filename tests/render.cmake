@@ -17,10 +17,11 @@ target_include_directories(render_tool_run PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_compile_definitions(render_tool_run PRIVATE EMBERLICH_TOOL_PATH="$<TARGET_FILE:emberlich>")
 emberlich_warnings(render_tool_run)
 
-foreach(test IN ITEMS RenderErrorsTest RenderImageTest RenderStopTest SheetCommandTest)
+foreach(test IN ITEMS RenderErrorsTest RenderImageTest RenderParamsTest RenderStopTest SheetCommandTest)
 	add_executable(${test} ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp)
 	target_link_libraries(${test} PRIVATE render_tool_run GTest::gtest_main)
-	target_compile_definitions(${test} PRIVATE REFUSING_PLUGIN_PATH="$<TARGET_FILE:RenderRefusingPlugin>")
+	target_compile_definitions(${test} PRIVATE REFUSING_PLUGIN_PATH="$<TARGET_FILE:RenderRefusingPlugin>"
+		EMBERLICH_VERSION="${PROJECT_VERSION}")
 	add_dependencies(${test} emberlich RenderRefusingPlugin)
 	emberlich_warnings(${test})
 	gtest_discover_tests(${test})

@@ -48,8 +48,11 @@ std::optional<OutputPath> checkedOutput(const RenderOptions& options, bool* make
 	}
 	*makeFolder = output->kind == OutputKind::Sequence && !isFolder(output->folder)
 		&& isFolder(folderOf(output->folder));
-	if (!checkFolderWritable(*makeFolder ? folderOf(output->folder) : output->folder, error))
+	if (!checkFolderWritable(*makeFolder ? folderOf(output->folder) : output->folder, error)) {
+		if (output->kind == OutputKind::Sequence && !*makeFolder)
+			*error += " (a sequence's own folder is made when missing, not the folders above it)";
 		return std::nullopt;
+	}
 	if (!options.savePreset.empty() && !checkFolderWritable(folderOf(options.savePreset), error)) {
 		*error = "--save-preset: " + *error;
 		return std::nullopt;
