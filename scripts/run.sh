@@ -6,5 +6,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${EMBERLICH_BUILD_DIR:-$root/build}
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+# The preview needs only the tool and the plugin it loads, not the tests or the Windows host.
+"$root/scripts/build.sh" emberlich
 "$build/tools/emberlich" render -o "$build/preview.png" "$@"
