@@ -6,9 +6,13 @@
 namespace tools::audio {
 namespace {
 
-// A tracked beat further than this part of a beat from the grid is not on it.
-constexpr double kMostOff = 0.25;
-constexpr int kRefits = 8;
+// Seconds: a tracked beat this close to the grid is on it. A tracker's beats land on its hops
+// (11.6 ms apart for aubio here) and wobble by a hop or two either way.
+constexpr double kOnGrid = 0.035;
+// Grids proposed by stretches of up to this many beats, from at most this many starting beats.
+constexpr std::size_t kProposalSpan = 8;
+constexpr std::size_t kMostProposals = 1000;
+constexpr int kRefits = 20;
 // A beat of the bar must carry this much more accent than the average to be called the downbeat.
 constexpr double kClearAccent = 1.1;
 
@@ -63,6 +67,39 @@ std::optional<Line> fitLine(const std::vector<double>& times, const std::vector<
 	return Line{ meanT - period * meanN, period };
 }
 
+// The beats on `line`, one per beat number (the closest), each within kOnGrid of it. Answers
+// how well they agree: each counts for up to 1, less the further it is off, so that a grid a
+// few beats fit closely beats one that many fit loosely.
+double beatsOn(const Line& line, const std::vector<double>& beats, std::vector<double>* times,
+	std::vector<double>* numbers)
+{
+	times->clear();
+	numbers->clear();
+	double lastOff = 0.0;
+	for (double beat : beats) {
+		const double number = std::round((beat - line.origin) / line.period);
+		const double off = std::abs(beat - (line.origin + number * line.period));
+		if (off > kOnGrid)
+			continue;
+		if (!numbers->empty() && numbers->back() == number) {
+			if (off < lastOff) {
+				times->back() = beat;
+				lastOff = off;
+			}
+			continue;
+		}
+		times->push_back(beat);
+		numbers->push_back(number);
+		lastOff = off;
+	}
+	double agreement = 0.0;
+	for (std::size_t i = 0; i < times->size(); ++i) {
+		const double off = ((*times)[i] - (line.origin + (*numbers)[i] * line.period)) / kOnGrid;
+		agreement += (1.0 - off * off) * (1.0 - off * off);
+	}
+	return agreement;
+}
+
 }  // namespace
 
 std::optional<BeatFit> fitBeats(const std::vector<double>& beats)
@@ -72,50 +109,47 @@ std::optional<BeatFit> fitBeats(const std::vector<double>& beats)
 	const double rough = roughPeriod(beats);
 	if (!(rough > 0.0))
 		return std::nullopt;
-	// First number each beat from the one before: a rough period is good enough over one
-	// interval, where over the whole track its error would add up to whole beats.
-	std::vector<double> numbers{ 0.0 };
-	for (std::size_t i = 1; i < beats.size(); ++i)
-		numbers.push_back(numbers.back() + std::round((beats[i] - beats[i - 1]) / rough));
-	std::optional<Line> first = fitLine(beats, numbers);
-	if (!first)
-		return std::nullopt;
-	Line line = *first;
+
+	// Every short stretch of tracked beats proposes a grid; the one most beats agree with wins.
+	// Beats a tracker gave before it locked, or after it lost the beat, then cannot pull the
+	// grid towards a tempo of their own, however many of them there are short of a majority.
+	const std::size_t count = beats.size();
+	const std::size_t stride = std::max<std::size_t>(1, count / kMostProposals);
 	std::vector<double> times;
-	numbers.clear();
-	for (int pass = 0; pass < kRefits; ++pass) {
-		// Number every beat by where it falls on the current line; keep one beat per number, the
-		// closest, and none that is far off.
-		std::vector<double> keptTimes;
-		std::vector<double> keptNumbers;
-		std::vector<double> keptOff;
-		for (double beat : beats) {
-			const double number = std::round((beat - line.origin) / line.period);
-			const double off = std::abs(beat - (line.origin + number * line.period)) / line.period;
-			if (off > kMostOff)
+	std::vector<double> numbers;
+	std::optional<Line> best;
+	double bestAgreement = 0.0;
+	for (std::size_t from = 0; from < count; from += stride) {
+		for (std::size_t span = 1; span <= kProposalSpan && from + span < count; ++span) {
+			const double between = std::round((beats[from + span] - beats[from]) / rough);
+			if (between < 1.0)
 				continue;
-			if (!keptNumbers.empty() && keptNumbers.back() == number) {
-				if (off < keptOff.back()) {
-					keptTimes.back() = beat;
-					keptOff.back() = off;
-				}
-				continue;
+			const Line proposal{ beats[from], (beats[from + span] - beats[from]) / between };
+			const double agreement = beatsOn(proposal, beats, &times, &numbers);
+			if (agreement > bestAgreement) {
+				bestAgreement = agreement;
+				best = proposal;
 			}
-			keptTimes.push_back(beat);
-			keptNumbers.push_back(number);
-			keptOff.push_back(off);
 		}
-		if (static_cast<int>(keptTimes.size()) < kMinBeats)
+	}
+	if (!best)
+		return std::nullopt;
+
+	// Least squares over the beats that agree; a better line may gather more of them, until the
+	// set stops changing.
+	Line line = *best;
+	std::vector<double> lastNumbers;
+	for (int pass = 0; pass < kRefits; ++pass) {
+		beatsOn(line, beats, &times, &numbers);
+		if (static_cast<int>(times.size()) < kMinBeats)
 			return std::nullopt;
-		const std::optional<Line> refit = fitLine(keptTimes, keptNumbers);
+		const std::optional<Line> refit = fitLine(times, numbers);
 		if (!refit)
 			return std::nullopt;
-		const bool settled = keptNumbers == numbers;
-		times = std::move(keptTimes);
-		numbers = std::move(keptNumbers);
 		line = *refit;
-		if (settled)
+		if (numbers == lastNumbers)
 			break;
+		lastNumbers = numbers;
 	}
 	BeatFit fit;
 	fit.period = line.period;

@@ -1,0 +1,244 @@
+// `emberlich render --audio`, through the built tool and the real plugin: the clip's sound as
+// ffprobe finds it, the Audio Level the plugin reports frame by frame, and beats that flare the
+// fire on the clicks of a generated track.
+
+#include "AudioFixture.h"
+#include "RenderToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What ffprobe says about a clip's sound: the codec and where its last packet ends.
+struct ClipSound {
+	std::string codec;
+	double seconds = 0.0;
+	int videoFrames = 0;
+};
+
+std::string commandOutput(const std::string& command)
+{
+	std::string text;
+	std::FILE* pipe = popen(command.c_str(), "r");
+	if (!pipe)
+		return text;
+	char buffer[4096];
+	for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+		text.append(buffer, got);
+	pclose(pipe);
+	return text;
+}
+
+ClipSound probeSound(const std::string& clip)
+{
+	ClipSound sound;
+	std::istringstream codec(commandOutput("ffprobe -v error -select_streams a -show_entries stream=codec_name "
+										   "-of default=noprint_wrappers=1:nokey=1 '" + clip + "'"));
+	std::getline(codec, sound.codec);
+	// Packet by packet, since WebM keeps no duration per stream.
+	std::istringstream packets(commandOutput("ffprobe -v error -select_streams a -show_entries "
+											 "packet=pts_time,duration_time -of csv=p=0 '" + clip + "'"));
+	for (std::string line; std::getline(packets, line);) {
+		double start = 0.0;
+		double length = 0.0;
+		if (std::sscanf(line.c_str(), "%lf,%lf", &start, &length) == 2)
+			sound.seconds = std::max(sound.seconds, start + length);
+	}
+	std::istringstream frames(commandOutput("ffprobe -v error -select_streams v -count_frames -show_entries "
+											"stream=nb_read_frames -of default=noprint_wrappers=1:nokey=1 '" + clip + "'"));
+	frames >> sound.videoFrames;
+	return sound;
+}
+
+// Half a second of silence, then a second and a half of tone and clicks: two seconds in all.
+std::string writeShortTrack(const std::string& folder)
+{
+	audiofixture::ClickTrack track;
+	track.silence = 0.5;
+	track.loud = 1.5;
+	const std::string path = folder + "/track.wav";
+	audiofixture::writeWav(path, audiofixture::clickTrack(track));
+	return path;
+}
+
+int occurrences(const std::string& text, const std::string& part)
+{
+	int count = 0;
+	for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+		++count;
+	return count;
+}
+
+// The clip lasts as long as the track unless --frames says otherwise, and carries the track
+// in the container's usual codec; a GIF has no sound and says so once.
+TEST(RenderAudio, ClipCarriesTheTrackForItsLength)
+{
+	const std::string folder = scratchFolder("audio-clips");
+	const std::string track = writeShortTrack(folder);
+	struct Case {
+		const char* output;
+		std::vector<std::string> extra;
+		const char* codec;  // empty: no sound at all
+		double seconds;
+		int frames;
+	};
+	const Case cases[] = {
+		{ "clip.mp4", {}, "aac", 2.0, 20 },
+		{ "clip.webm", {}, "opus", 2.0, 20 },
+		{ "clip.mov", {}, "pcm_s16le", 2.0, 20 },
+		{ "short.mp4", { "--frames", "7" }, "aac", 0.7, 7 },
+		{ "clip.gif", {}, "", 0.0, 20 },
+	};
+	for (const Case& c : cases) {
+		std::vector<std::string> args = { "render", "--size", "32x18", "--warmup", "2", "--fps", "10", "--audio",
+			track, "-o", c.output };
+		args.insert(args.end(), c.extra.begin(), c.extra.end());
+		const ToolRun run = runTool(args, folder);
+		ASSERT_EQ(run.exitCode, 0) << c.output << ": " << run.err;
+		const ClipSound sound = probeSound(folder + "/" + c.output);
+		EXPECT_EQ(sound.codec, c.codec) << c.output;
+		EXPECT_NEAR(sound.seconds, c.seconds, 0.05) << c.output;
+		EXPECT_EQ(sound.videoFrames, c.frames) << c.output;
+		EXPECT_EQ(occurrences(run.err, "no sound"), *c.codec ? 0 : 1) << c.output << ": " << run.err;
+	}
+}
+
+std::vector<float> loggedAudioLevel(const std::string& path)
+{
+	std::ifstream file(path);
+	std::string line;
+	std::getline(file, line);
+	std::istringstream header(line);
+	int column = -1;
+	int at = 0;
+	for (std::string name; std::getline(header, name, '\t'); ++at) {
+		if (name == "Audio Level")
+			column = at;
+	}
+	std::vector<float> levels;
+	while (column >= 0 && std::getline(file, line)) {
+		std::istringstream row(line);
+		std::string cell;
+		for (int c = 0; c <= column; ++c)
+			std::getline(row, cell, '\t');
+		levels.push_back(std::stof(cell));
+	}
+	return levels;
+}
+
+// What the plugin reports through plugMain after each frame of the short track (silent for
+// frames 0 to 4 at 10 fps, loud from frame 5): the track's level, unless the user's word wins.
+TEST(RenderAudio, PluginReceivesTheTracksLevelUnlessTheUserSetsIt)
+{
+	const std::string folder = scratchFolder("audio-level");
+	const std::string track = writeShortTrack(folder);
+	{
+		std::ofstream(folder + "/keys.json") << R"({"Audio Level": [[0, 0.2], [1.9, 0.2]]})";
+	}
+	struct Case {
+		const char* name;
+		std::vector<std::string> extra;
+		float quiet;  // what frames 0 to 4 must report, or below it when negative
+		float loud;   // frames 6 on, or above it when negative
+	};
+	const Case cases[] = {
+		{ "the track drives it", {}, -0.05f, -0.5f },
+		{ "gain scales it", { "--audio-gain", "0.25" }, -0.05f, -0.1f },
+		{ "--set wins", { "--set", "Audio Level=0.3" }, 0.3f, 0.3f },
+		{ "a key wins", { "--keys", "keys.json" }, 0.2f, 0.2f },
+	};
+	for (const Case& c : cases) {
+		std::vector<std::string> args = { "render", "--size", "32x18", "--warmup", "2", "--fps", "10", "--quiet",
+			"--audio", track, "--param-log", "log.tsv", "-o", "f_%02d.png" };
+		args.insert(args.end(), c.extra.begin(), c.extra.end());
+		const ToolRun run = runTool(args, folder);
+		ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
+		const std::vector<float> levels = loggedAudioLevel(folder + "/log.tsv");
+		ASSERT_EQ(levels.size(), 20u) << c.name << ": the track's two seconds at 10 fps";
+		for (std::size_t frame = 0; frame < levels.size(); ++frame) {
+			if (frame == 5)
+				continue;  // the tone starts on this frame's moment
+			const float want = frame < 5 ? c.quiet : c.loud;
+			if (want >= 0.0f) {
+				EXPECT_FLOAT_EQ(levels[frame], want) << c.name << ", frame " << frame;
+			} else if (frame < 5) {
+				EXPECT_LT(levels[frame], -want) << c.name << ", frame " << frame;
+			} else {
+				EXPECT_GT(levels[frame], -want) << c.name << ", frame " << frame;
+			}
+		}
+		if (c.extra.size() == 2 && c.extra[0] == "--audio-gain") {
+			EXPECT_LE(*std::max_element(levels.begin(), levels.end()), 0.3f) << c.name;
+		}
+	}
+}
+
+double totalLight(const tools::RgbaImage& image)
+{
+	double sum = 0.0;
+	for (std::size_t at = 0; at < image.pixels.size(); at += 4)
+		sum += image.pixels[at] + image.pixels[at + 1] + image.pixels[at + 2];
+	return sum;
+}
+
+std::string readBytes(const std::string& path)
+{
+	std::ifstream file(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Clicks at 120 bpm from 1.025 s fall midway between the frames of a 20 fps render, so each
+// flares the fire on the frame after it: 21, 31, ... The grid fitted to them reaches back over
+// the silence too (the beats at 0.525 s, frame 11). Beat Pulse alone drives the level. The same
+// command twice gives the same frames.
+TEST(RenderAudio, BeatsFlareTheFireOnTheClicksAndRendersRepeat)
+{
+	const std::string folder = scratchFolder("audio-beats");
+	audiofixture::ClickTrack track;
+	track.silence = 1.025;
+	track.loud = 4.0;
+	audiofixture::writeWav(folder + "/clicks.wav", audiofixture::clickTrack(track));
+	const std::vector<std::string> args = { "render", "--size", "96x54", "--fps", "20", "--warmup", "0", "--audio",
+		"clicks.wav", "--set", "Audio Level=0", "--set", "Beat Pulse=1", "--set", "Background=Black", "--quiet", "-o",
+		"f_%03d.png" };
+	const ToolRun first = runTool(args, folder);
+	ASSERT_EQ(first.exitCode, 0) << first.err;
+	std::vector<double> light;
+	std::vector<std::string> bytes;
+	for (int frame = 0;; ++frame) {
+		char name[32];
+		std::snprintf(name, sizeof name, "/f_%03d.png", frame);
+		if (!std::ifstream(folder + name))
+			break;
+		light.push_back(totalLight(loadPng(folder + name)));
+		bytes.push_back(readBytes(folder + name));
+	}
+	ASSERT_EQ(light.size(), 101u) << "5.025 s at 20 fps";
+	// The first frame sends the first beat information, so a flare there or on the next proves nothing.
+	for (std::size_t frame = 2; frame < light.size(); ++frame) {
+		const double rise = light[frame] / light[frame - 1];
+		if (frame % 10 == 1)
+			EXPECT_GT(rise, 1.04) << "a beat flares frame " << frame;
+		else
+			EXPECT_LT(rise, 1.02) << "no beat on frame " << frame;
+	}
+
+	const ToolRun again = runTool(args, folder);
+	ASSERT_EQ(again.exitCode, 0) << again.err;
+	for (std::size_t frame = 0; frame < bytes.size(); ++frame) {
+		char name[32];
+		std::snprintf(name, sizeof name, "/f_%03d.png", static_cast<int>(frame));
+		EXPECT_EQ(readBytes(folder + name), bytes[frame]) << "frame " << frame << " differs between two runs";
+	}
+}
+
+}  // namespace
