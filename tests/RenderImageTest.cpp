@@ -20,7 +20,8 @@ namespace {
 TEST(RenderCommand, StillIsUprightStraightAlphaAndOpaqueOverBlack)
 {
 	const std::string folder = scratchFolder("still");
-	const ToolRun clear = runTool(smallRenderArgs({ "-o", "clear.png" }), folder);
+	// Not --quiet, which would leave out the closing line.
+	const ToolRun clear = runTool({ "render", "--size", "192x108", "--warmup", "4", "-o", "clear.png" }, folder);
 	ASSERT_EQ(clear.exitCode, 0) << clear.err;
 	const ToolRun black = runTool(smallRenderArgs({ "--set", "Background=Black", "-o", "black.png" }), folder);
 	ASSERT_EQ(black.exitCode, 0) << black.err;

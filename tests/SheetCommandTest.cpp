@@ -38,7 +38,7 @@ TEST(SheetCommand, OneLabelledCellPerStepOfEachAxis)
 {
 	const std::string folder = scratchFolder("sheet");
 	const ToolRun run = runTool({ "sheet", "--columns", "Turn=-60:60:3", "--rows", "Shape=Skull,Fire Orb", "--cell",
-									"64x36", "--warmup", "2", "--quiet", "-o", "sheet.png" },
+									"64x36", "--warmup", "2", "-o", "sheet.png" },
 		folder);
 	ASSERT_EQ(run.exitCode, 0) << run.err;
 	EXPECT_NE(run.out.find("3 columns x 2 rows = 6 cells"), std::string::npos) << run.out;
