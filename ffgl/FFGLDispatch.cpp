@@ -2,7 +2,6 @@
 // answers in the host's terms. No exception ever leaves this file.
 
 #include "ffgl/FFGLExport.h"
-#include "ffgl/FFGLGlLoader.h"
 #include "ffgl/FFGLPlugin.h"
 #include "ffgl/FFGLPrototype.h"
 
@@ -83,9 +82,6 @@ FFMixed instantiateGL(const FFGLViewportStruct* viewport)
 		if (applied == FF_FAIL)
 			return fail();
 	}
-
-	if (!ffgl::ensureGlApiLoaded())
-		return fail();
 
 	if (instance->InitGL(viewport) != FF_SUCCESS) {
 		instance->DeInitGL();

@@ -22,7 +22,9 @@ FxPlugin::FxPlugin(PluginKind kind) : kind_(kind)
 
 FFResult FxPlugin::InitGL(const FFGLViewportStruct* viewport)
 {
-	if (!viewport || !drawState_.createVertexArray())
+	// The first instance with a context resolves the GL entry points for the whole process; a
+	// context that lacked one fails this and every later instance without looking again.
+	if (!viewport || gl::loadGlApi() != gl::kGlApiComplete || !drawState_.createVertexArray())
 		return FF_FAIL;
 
 	// Whatever way initialisation ends short of success, an exception included, the objects

@@ -1,20 +1,22 @@
 // The dispatch's failure paths, driven through plugMain in-process with a small plugin of the
-// kit whose construction, InitGL and GL loader can be told to fail. Instances get a real GL
-// context; only the loader's verdict is scripted. The real effect's answers are checked
-// through its binary in PluginAbiTest.
+// kit whose construction, InitGL and GL entry lookup can be told to fail. Instances get a real
+// GL context and the driver's entry points; only whether one entry is found is scripted. The
+// real effect's answers are checked through its binary in PluginAbiTest.
 
 // The test asks GL directly what exists; libOpenGL exports every entry point.
 #define GL_GLEXT_PROTOTYPES 1
 #include "GlTestContext.h"
 
 #include "ffgl/FFGLExport.h"
-#include "ffgl/FFGLGlLoader.h"
 #include "fx/FxPlugin.h"
 #include "fx/gl/GlApi.h"
+#include "fx/gl/GlEntryResolver.h"
+#include "fx/gl/GlPlatformLookup.h"
 #include "host/HostFramebuffer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -29,10 +31,10 @@ struct Script {
 	int constructed = 0;
 	int destroyed = 0;
 	int releaseCalls = 0;
-	int loaderCalls = 0;
+	int loadAttempts = 0;
 	int connects = 0;
 	int disconnects = 0;
-	std::int32_t loaderAnswer = 0;
+	bool entryMissing = false;   // the driver and the system library lack kCountedEntry
 };
 Script script;
 
@@ -91,12 +93,34 @@ FFResult createProbe(CFFGLPlugin** instance)
 const CFFGLPluginInfo probeInfo(&createProbe,
 	{"PRB1", "Probe", 2, 1, 1, 0, FF_SOURCE_PLUGIN, "probe plugin", "tests"});
 
-// Counts its calls; resolves the real entry points unless told to report a failure.
-std::int32_t countingLoader()
+// A load attempt asks for every entry exactly once, so counting the asks for one entry counts
+// the attempts; withholding it makes an attempt fail the way a context without it would.
+constexpr char kCountedEntry[] = "glUseProgram";
+
+bool withheld(const char* name)
 {
-	++script.loaderCalls;
-	return script.loaderAnswer != 0 ? script.loaderAnswer : fx::gl::loadGlApi();
+	return script.entryMissing && std::strcmp(name, kCountedEntry) == 0;
 }
+
+void* scriptedDriverEntry(const char* name)
+{
+	if (std::strcmp(name, kCountedEntry) == 0)
+		++script.loadAttempts;
+	return withheld(name) ? nullptr : fx::gl::platformGlLookup().driverEntry(name);
+}
+
+void* platformSystemLibrary()
+{
+	return fx::gl::platformGlLookup().openSystemLibrary();
+}
+
+void* scriptedSystemLibraryEntry(void* library, const char* name)
+{
+	return withheld(name) ? nullptr : fx::gl::platformGlLookup().systemLibraryEntry(library, name);
+}
+
+fx::gl::GlEntryResolver scriptedResolver(
+	fx::gl::GlPlatformLookup{&scriptedDriverEntry, &platformSystemLibrary, &scriptedSystemLibraryEntry});
 
 FFMixed call(FFUInt32 code, FFMixed input = ffUInt(0), void* instance = nullptr)
 {
@@ -110,11 +134,13 @@ protected:
 		GlTestContext::SetUp();
 		call(ffcode::Deinitialise);
 		script = Script{};
-		ffgl::replaceGlApiLoader(&countingLoader);
+		fx::gl::replaceGlApiResolver(&scriptedResolver);
 	}
 	void TearDown() override
 	{
 		call(ffcode::Deinitialise);
+		// The next context starts from the platform's lookup with no verdict.
+		fx::gl::replaceGlApiResolver(nullptr);
 		GlTestContext::TearDown();
 	}
 
@@ -150,17 +176,17 @@ TEST_F(DispatchKit, ThrowingConstructionAnswersFailureInsteadOfEscaping)
 	script.throwOnConstruct = true;
 	const FFMixed instance = call(ffcode::InstantiateGL, ffPointer(&viewport));
 	EXPECT_EQ(instance.PointerValue, ffUInt(FF_FAIL).PointerValue);
-	EXPECT_EQ(script.loaderCalls, 0) << "construction fails before the loader runs";
+	EXPECT_EQ(script.loadAttempts, 0) << "construction fails before the entry points are looked up";
 }
 
 TEST_F(DispatchKit, FailedLoaderFailsEveryLaterInstantiationWithoutRetrying)
 {
-	script.loaderAnswer = 1;
+	script.entryMissing = true;
 	for (int attempt = 0; attempt < 3; ++attempt) {
 		const FFMixed instance = call(ffcode::InstantiateGL, ffPointer(&viewport));
 		EXPECT_EQ(instance.PointerValue, ffUInt(FF_FAIL).PointerValue) << "attempt " << attempt;
 	}
-	EXPECT_EQ(script.loaderCalls, 1);
+	EXPECT_EQ(script.loadAttempts, 1);
 	// Every instance made for the attempts was destroyed again (the prototype stays).
 	EXPECT_EQ(script.constructed - script.destroyed, 1);
 }
@@ -171,14 +197,14 @@ TEST_F(DispatchKit, LoaderRunsOncePerProcessAcrossInstances)
 	FFMixed second = call(ffcode::InstantiateGL, ffPointer(&viewport));
 	ASSERT_NE(first.PointerValue, ffUInt(FF_FAIL).PointerValue);
 	ASSERT_NE(second.PointerValue, ffUInt(FF_FAIL).PointerValue);
-	EXPECT_EQ(script.loaderCalls, 1);
+	EXPECT_EQ(script.loadAttempts, 1);
 	EXPECT_EQ(call(ffcode::DeinstantiateGL, ffUInt(0), first.PointerValue).UIntValue, FF_SUCCESS);
 	EXPECT_EQ(call(ffcode::DeinstantiateGL, ffUInt(0), second.PointerValue).UIntValue, FF_SUCCESS);
-	// Deinitialise leaves the loader's verdict alone.
+	// Deinitialise leaves the lookup's verdict alone.
 	call(ffcode::Deinitialise);
 	FFMixed third = call(ffcode::InstantiateGL, ffPointer(&viewport));
 	ASSERT_NE(third.PointerValue, ffUInt(FF_FAIL).PointerValue);
-	EXPECT_EQ(script.loaderCalls, 1);
+	EXPECT_EQ(script.loadAttempts, 1);
 	call(ffcode::DeinstantiateGL, ffUInt(0), third.PointerValue);
 }
 
@@ -196,7 +222,7 @@ TEST_F(DispatchKit, FailedInitGLReleasesAndDestroysTheInstance)
 TEST_F(DispatchKit, NullViewportOrMissingInstanceChangesNothing)
 {
 	EXPECT_EQ(call(ffcode::InstantiateGL).UIntValue, FF_FAIL);
-	EXPECT_EQ(script.loaderCalls, 0);
+	EXPECT_EQ(script.loadAttempts, 0);
 	EXPECT_EQ(call(ffcode::DeinstantiateGL).UIntValue, FF_FAIL);
 	ProcessOpenGLStruct frame{0, nullptr, 0};
 	EXPECT_EQ(call(ffcode::ProcessOpenGL, ffPointer(&frame)).UIntValue, FF_FAIL);

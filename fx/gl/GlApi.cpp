@@ -7,8 +7,10 @@ namespace fx::gl {
 GlApi gl;
 
 namespace {
+// The one record of whether the process has tried, and with what verdict.
 std::int32_t processLoadState = kGlApiNotLoaded;
-}
+GlEntryResolver* replacedResolver = nullptr;
+}  // namespace
 
 std::int32_t loadGlApiWith(GlApi& table, std::int32_t& loadState, GlEntryResolver& resolver)
 {
@@ -30,12 +32,20 @@ std::int32_t loadGlApiWith(GlApi& table, std::int32_t& loadState, GlEntryResolve
 
 std::int32_t loadGlApi()
 {
-	return loadGlApiWith(gl, processLoadState, processGlEntryResolver());
+	if (processLoadState != kGlApiNotLoaded)
+		return processLoadState;
+	return loadGlApiWith(gl, processLoadState, replacedResolver ? *replacedResolver : processGlEntryResolver());
 }
 
 std::int32_t glApiLoadState()
 {
 	return processLoadState;
+}
+
+void replaceGlApiResolver(GlEntryResolver* resolver)
+{
+	replacedResolver = resolver;
+	processLoadState = kGlApiNotLoaded;
 }
 
 }  // namespace fx::gl

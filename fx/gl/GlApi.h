@@ -109,10 +109,16 @@ extern GlApi gl;
 // Answers and stores 0 when all resolved, 1 otherwise.
 std::int32_t loadGlApiWith(GlApi& table, std::int32_t& loadState, GlEntryResolver& resolver);
 
-// loadGlApiWith on the process-wide table, state and resolver. Call with a context current.
+// The process-wide table's one load attempt: the first call, with a context current, looks
+// every entry up; every later call answers that first verdict without looking again, so a
+// context that lacked an entry fails every later instance the same way. 0 when complete.
 std::int32_t loadGlApi();
 
 // The process-wide load state (see above).
 std::int32_t glApiLoadState();
+
+// For tests of the once-per-process rule: forgets the verdict, so the next loadGlApi looks up
+// again, through `resolver` (the platform's own when null). The resolver must outlive its use.
+void replaceGlApiResolver(GlEntryResolver* resolver);
 
 }  // namespace fx::gl
