@@ -112,6 +112,37 @@ TEST(RenderAudio, ClipCarriesTheTrackForItsLength)
 	}
 }
 
+// Every audio mistake stops the render with a message naming what is wrong, before anything
+// is written.
+TEST(RenderAudio, BadAudioOptionsStopBeforeAnythingIsWritten)
+{
+	const std::string folder = scratchFolder("audio-errors");
+	const std::string track = writeShortTrack(folder);
+	{
+		std::ofstream(folder + "/notes.txt") << "not a sound\n";
+	}
+	struct Case {
+		std::vector<std::string> args;
+		const char* says;
+	};
+	const Case cases[] = {
+		{ { "--audio", "missing.wav" }, "cannot read audio file missing.wav" },
+		{ { "--audio", "notes.txt" }, "ffmpeg cannot decode notes.txt" },
+		{ { "--audio", track, "--audio-band", "loud" }, "'loud' must be all, bass, mid or treble" },
+		{ { "--audio", track, "--audio-gain", "0" }, "'0' must be a number above 0 and at most 100" },
+		{ { "--audio", track, "--beat-offset", "90" }, "'90' must be a number of seconds from -60 to 60" },
+		{ { "--audio-gain", "2" }, "--audio-gain requires --audio" },
+	};
+	for (const Case& c : cases) {
+		std::vector<std::string> args = { "render", "--size", "32x18", "--warmup", "0", "-o", "clip.mp4" };
+		args.insert(args.end(), c.args.begin(), c.args.end());
+		const ToolRun run = runTool(args, folder);
+		EXPECT_EQ(run.exitCode, 2) << c.says;
+		EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+		EXPECT_EQ(filesIn(folder), (std::vector<std::string>{ "notes.txt", "track.wav" })) << c.says;
+	}
+}
+
 std::vector<float> loggedAudioLevel(const std::string& path)
 {
 	std::ifstream file(path);
