@@ -1,6 +1,7 @@
 #pragma once
 // The burning-head fire generator: its parameters, GPU resources and frame rendering.
 
+#include "effect/EffectUniforms.h"
 #include "effect/FlameClock.h"
 #include "fx/FxPlugin.h"
 #include "fx/gl/RenderTarget.h"
@@ -72,6 +73,8 @@ private:
 
 	fx::gl::ShaderProgram fireProgram_;
 	fx::gl::ShaderProgram compProgram_;
+	FireUniforms fireUniforms_;
+	CompositeUniforms compUniforms_;
 	fx::gl::RenderTarget flameTarget_;
 	std::uint32_t noiseTex_ = 0;
 

@@ -77,35 +77,36 @@ void Emberlich::setFireUniforms(float aspect, int bufferHeight, int steps, float
 	const Vec3 wind = windDirection(rotation, paramValue(windAngle_));
 	const float size = paramValue(size_);
 
-	fx::gl::ShaderProgram& p = fireProgram_;
-	p.setInt("uNoise", 0);
-	p.setFloat("uAspect", aspect);
-	setNoiseDrifts(p, noiseDrifts(clock_.time, wind));
-	p.setInt("uShape", optionIndex(paramValue(shape_)));
-	p.setMat3("uRot", rotation.m);
-	p.setFloat("uSize", size);
-	p.setVec2("uPos", paramValue(positionX_), paramValue(positionY_));
-	p.setFloat("uIntensity", paramValue(intensity_));
-	p.setFloat("uLength", paramValue(flameLength_));
-	p.setVec3("uWind", wind.x, wind.y, wind.z);
-	p.setFloat("uTurb", paramValue(turbulence_));
-	p.setFloat("uDetail", paramValue(detail_));
-	p.setFloat("uSmoke", paramValue(smoke_));
-	p.setFloat("uBone", paramValue(showBone_));
-	p.setFloat("uLevel", level);
-	p.setInt("uSteps", steps);
-	p.setInt("uPalette", optionIndex(paramValue(palette_)));
-	p.setFloat("uPx", 1.0f / (static_cast<float>(bufferHeight) * std::max(size, kMinSize)));
-	p.setFloat("uTiltRad", kPi * paramValue(tilt_) / 180.0f);
+	const FireUniforms& at = fireUniforms_;
+	gl.glUniform1i(at.noise, 0);
+	gl.glUniform1f(at.aspect, aspect);
+	setNoiseDrifts(at, noiseDrifts(clock_.time, wind));
+	gl.glUniform1i(at.shape, optionIndex(paramValue(shape_)));
+	gl.glUniformMatrix3fv(at.rotation, 1, GL_FALSE, rotation.m);
+	gl.glUniform1f(at.size, size);
+	gl.glUniform2f(at.position, paramValue(positionX_), paramValue(positionY_));
+	gl.glUniform1f(at.intensity, paramValue(intensity_));
+	gl.glUniform1f(at.length, paramValue(flameLength_));
+	gl.glUniform3f(at.wind, wind.x, wind.y, wind.z);
+	gl.glUniform1f(at.turbulence, paramValue(turbulence_));
+	gl.glUniform1f(at.detail, paramValue(detail_));
+	gl.glUniform1f(at.smoke, paramValue(smoke_));
+	gl.glUniform1f(at.bone, paramValue(showBone_));
+	gl.glUniform1f(at.fireLevel, fireLevel(level));
+	gl.glUniform1i(at.steps, steps);
+	gl.glUniform1i(at.palette, optionIndex(paramValue(palette_)));
+	gl.glUniform1f(at.pixel, 1.0f / (static_cast<float>(bufferHeight) * std::max(size, kMinSize)));
+	const Vec3 hang = neckHang(paramValue(tilt_));
+	gl.glUniform3f(at.neckHang, hang.x, hang.y, hang.z);
 }
 
 void Emberlich::setCompositeUniforms()
 {
-	fx::gl::ShaderProgram& p = compProgram_;
-	p.setInt("uFire", 0);
-	p.setFloat("uGlow", paramValue(glow_));
-	p.setInt("uBg", optionIndex(paramValue(background_)));
-	p.setVec3("uBgCol", paramValue(glowColor_), paramValue(glowColor_ + 1), paramValue(glowColor_ + 2));
+	const CompositeUniforms& at = compUniforms_;
+	gl.glUniform1i(at.fire, 0);
+	gl.glUniform1f(at.glow, paramValue(glow_));
+	gl.glUniform1i(at.background, optionIndex(paramValue(background_)));
+	gl.glUniform3f(at.backgroundColor, paramValue(glowColor_), paramValue(glowColor_ + 1), paramValue(glowColor_ + 2));
 }
 
 }  // namespace emberlich

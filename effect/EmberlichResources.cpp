@@ -15,6 +15,8 @@ bool Emberlich::initResources()
 		return false;
 	if (!compProgram_.build(sources_.composite, "emberlich_comp"))
 		return false;
+	fireUniforms_ = locateFireUniforms(fireProgram_);
+	compUniforms_ = locateCompositeUniforms(compProgram_);
 	return uploadNoiseVolume();
 }
 

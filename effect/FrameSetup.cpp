@@ -21,6 +21,17 @@ float radians(float degrees)
 
 }  // namespace
 
+float fireLevel(float level)
+{
+	return 0.55f + 0.9f * level;
+}
+
+Vec3 neckHang(float tiltDegrees)
+{
+	const float tilt = radians(tiltDegrees);
+	return Vec3{-std::sin(tilt), -std::cos(tilt), 0.0f};
+}
+
 int optionIndex(float value)
 {
 	return static_cast<int>(value + 0.5f);

@@ -40,6 +40,12 @@ Mat3 shapeRotation(float turnDegrees, float tiltDegrees, float spinRadians);
 // The on-screen wind direction at windDegrees (0 towards +x, 90 towards +y), in head-local space.
 Vec3 windDirection(const Mat3& rotation, float windDegrees);
 
+// How hard the fire burns, 0.55 to 1.9, from the audio-and-beat level (0 to 1.5).
+float fireLevel(float level);
+
+// Screen-down in head-local space at a tilt: the head's neck hangs this way.
+Vec3 neckHang(float tiltDegrees);
+
 // The option label index of an option value.
 int optionIndex(float value);
 

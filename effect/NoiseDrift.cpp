@@ -1,6 +1,7 @@
 #include "effect/NoiseDrift.h"
 
-#include "fx/gl/ShaderProgram.h"
+#include "effect/EffectUniforms.h"
+#include "fx/gl/GlApi.h"
 
 #include <cmath>
 
@@ -45,9 +46,9 @@ Vec3 drift(double time, const Vec3& wind, const DriftRate& rate)
 	};
 }
 
-void setVec3(fx::gl::ShaderProgram& program, const char* name, const Vec3& v)
+void setVec3(std::int32_t location, const Vec3& v)
 {
-	program.setVec3(name, v.x, v.y, v.z);
+	fx::gl::gl.glUniform3f(location, v.x, v.y, v.z);
 }
 
 }  // namespace
@@ -67,17 +68,17 @@ NoiseDrifts noiseDrifts(double time, const Vec3& wind)
 	return drifts;
 }
 
-void setNoiseDrifts(fx::gl::ShaderProgram& program, const NoiseDrifts& drifts)
+void setNoiseDrifts(const FireUniforms& at, const NoiseDrifts& drifts)
 {
-	setVec3(program, "uSurfaceDrift", drifts.surface);
-	setVec3(program, "uTongueDrift", drifts.tongue);
-	setVec3(program, "uBillowDrift", drifts.billow);
-	setVec3(program, "uSwirlDrift", drifts.swirl);
-	setVec3(program, "uWarpDrift", drifts.warp);
-	setVec3(program, "uStreakDrift", drifts.streak);
-	setVec3(program, "uRippleDrift", drifts.ripple);
-	program.setFloat("uTrailWander", drifts.trailWander);
-	program.setFloat("uHueShift", drifts.hueShift);
+	setVec3(at.surfaceDrift, drifts.surface);
+	setVec3(at.tongueDrift, drifts.tongue);
+	setVec3(at.billowDrift, drifts.billow);
+	setVec3(at.swirlDrift, drifts.swirl);
+	setVec3(at.warpDrift, drifts.warp);
+	setVec3(at.streakDrift, drifts.streak);
+	setVec3(at.rippleDrift, drifts.ripple);
+	fx::gl::gl.glUniform1f(at.trailWander, drifts.trailWander);
+	fx::gl::gl.glUniform1f(at.hueShift, drifts.hueShift);
 }
 
 }  // namespace emberlich

@@ -6,11 +6,9 @@
 
 #include "effect/FrameSetup.h"
 
-namespace fx::gl {
-class ShaderProgram;
-}
-
 namespace emberlich {
+
+struct FireUniforms;
 
 struct NoiseDrifts {
 	Vec3 surface;       // the fire surface's displacement (three-octave sum)
@@ -28,7 +26,7 @@ struct NoiseDrifts {
 // value lies within half a period of zero, so small times give exactly time x rate.
 NoiseDrifts noiseDrifts(double time, const Vec3& wind);
 
-// Hands the drifts to the flame program's uniforms; the program must be in use.
-void setNoiseDrifts(fx::gl::ShaderProgram& program, const NoiseDrifts& drifts);
+// Hands the drifts to the flame program's uniforms at `at`; the program must be in use.
+void setNoiseDrifts(const FireUniforms& at, const NoiseDrifts& drifts);
 
 }  // namespace emberlich

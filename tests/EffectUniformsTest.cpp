@@ -112,12 +112,12 @@ TEST_F(EffectUniforms, DefaultsReachBothPrograms)
 	expectNear(floats(fire(), "uDetail", 1), {0.5f}, 0, "uDetail");
 	expectNear(floats(fire(), "uSmoke", 1), {0.3f}, 1e-7f, "uSmoke");
 	expectNear(floats(fire(), "uBone", 1), {0.0f}, 0, "uBone");
-	expectNear(floats(fire(), "uLevel", 1), {0.5f}, 1e-7f, "uLevel with no beat yet");
+	expectNear(floats(fire(), "uFireLevel", 1), {0.55f + 0.9f * 0.5f}, 1e-6f, "fire level with no beat yet");
 	EXPECT_EQ(integer(fire(), "uSteps"), 48);
 	EXPECT_EQ(integer(fire(), "uPalette"), 0);
 	// 64 x 36 is below every side limit: the flame buffer is the output size.
 	expectNear(floats(fire(), "uPx", 1), {1.0f / (36.0f * 0.42f)}, 1e-6f, "uPx");
-	expectNear(floats(fire(), "uTiltRad", 1), {0.0f}, 0, "uTiltRad");
+	expectNear(floats(fire(), "uNeckHang", 3), {0.0f, -1.0f, 0.0f}, 0, "neck hangs straight down");
 
 	EXPECT_EQ(integer(comp(), "uFire"), 0);
 	expectNear(floats(comp(), "uGlow", 1), {0.6f}, 1e-7f, "uGlow");
@@ -149,7 +149,8 @@ TEST_F(EffectUniforms, RotationAndWindFollowTurnTiltAndSpin)
 		frame();
 		expectNear(floats(fire(), "uRot", 9), c.rotation, 1e-6f, "uRot");
 		expectNear(floats(fire(), "uWind", 3), c.wind, 1e-6f, "uWind");
-		expectNear(floats(fire(), "uTiltRad", 1), {c.tiltRad}, 1e-6f, "uTiltRad");
+		expectNear(floats(fire(), "uNeckHang", 3), {-std::sin(c.tiltRad), -std::cos(c.tiltRad), 0.0f}, 1e-6f,
+			"uNeckHang");
 	}
 }
 
@@ -158,18 +159,18 @@ TEST_F(EffectUniforms, BeatEnvelopeLiftsTheLevelUpToTheCap)
 	// Bar phase 0.2 then 0.3: the host's phase moves, the beat goes from 0.x to 1.2, a new beat.
 	effect.SetBeatInfo(120.0f, 0.2f);
 	frame();
-	expectNear(floats(fire(), "uLevel", 1), {0.5f}, 1e-6f, "before the beat");
+	expectNear(floats(fire(), "uFireLevel", 1), {0.55f + 0.9f * 0.5f}, 1e-6f, "before the beat");
 	effect.SetBeatInfo(120.0f, 0.3f);
 	frame();
 	const float beatEnv = std::exp(-5.0f / 60.0f);  // ~0.920
-	expectNear(floats(fire(), "uLevel", 1), {0.5f + 0.8f * 0.5f * beatEnv}, 1e-5f, "on the beat (~0.868)");
+	expectNear(floats(fire(), "uFireLevel", 1), {0.55f + 0.9f * (0.5f + 0.8f * 0.5f * beatEnv)}, 1e-5f, "on the beat (~0.868)");
 	frame();
-	expectNear(floats(fire(), "uLevel", 1), {0.5f + 0.4f * beatEnv * beatEnv}, 1e-5f, "decaying");
+	expectNear(floats(fire(), "uFireLevel", 1), {0.55f + 0.9f * (0.5f + 0.4f * beatEnv * beatEnv)}, 1e-5f, "decaying");
 
 	set({{16, 1.0f}, {17, 1.0f}});
 	effect.SetBeatInfo(120.0f, 0.55f);
 	frame();
-	expectNear(floats(fire(), "uLevel", 1), {1.5f}, 0, "capped at 1.5, not 1.74");
+	expectNear(floats(fire(), "uFireLevel", 1), {0.55f + 0.9f * 1.5f}, 1e-6f, "capped at 1.5, not 1.74");
 }
 
 TEST_F(EffectUniforms, ClocksFollowSpeedAndSpin)

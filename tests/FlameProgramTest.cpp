@@ -16,6 +16,7 @@
 #include "GlTestContext.h"
 #include "GlslRig.h"
 #include "TestNoiseTexture.h"
+#include "effect/EffectUniforms.h"
 #include "effect/NoiseDrift.h"
 #include "effect/ShaderSourceList.h"
 #include "fx/gl/GlApi.h"
@@ -55,7 +56,7 @@ void setFlameUniforms(ShaderProgram& program, const FlameInputs& in)
 	static const float identity[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
 	program.setInt("uNoise", 0);
 	program.setFloat("uAspect", kAspect);
-	emberlich::setNoiseDrifts(program, in.drifts ? *in.drifts : emberlich::noiseDrifts(in.time, kWind));
+	emberlich::setNoiseDrifts(emberlich::locateFireUniforms(program), in.drifts ? *in.drifts : emberlich::noiseDrifts(in.time, kWind));
 	program.setInt("uShape", in.shape);
 	program.setMat3("uRot", identity);
 	program.setFloat("uSize", kSize);
@@ -67,11 +68,11 @@ void setFlameUniforms(ShaderProgram& program, const FlameInputs& in)
 	program.setFloat("uDetail", 0.5f);
 	program.setFloat("uSmoke", 0.3f);
 	program.setFloat("uBone", in.bone);
-	program.setFloat("uLevel", in.level);
+	program.setFloat("uFireLevel", emberlich::fireLevel(in.level));
 	program.setInt("uSteps", in.steps);
 	program.setInt("uPalette", in.palette);
 	program.setFloat("uPx", 1.0f / (static_cast<float>(kBufferHeight) * kSize));
-	program.setFloat("uTiltRad", 0.0f);
+	program.setVec3("uNeckHang", 0.0f, -1.0f, 0.0f);
 }
 
 // A stand-in for the plugin's noise volume: random bytes, whose exact values no check below
@@ -152,55 +153,19 @@ TEST_F(EffectPrograms, BothBuildAndLinkUnderTheirNames)
 
 // The effect sets its uniforms by name and silently skips inactive ones, so a uniform the
 // compiler dropped would freeze that parameter without any error.
-TEST_F(EffectPrograms, EveryUniformTheEffectSetsAndTheShaderReadsIsActive)
+// The effect resolves its uniforms once, by the names in these tables; a name the program does
+// not have (misspelt, or no longer read) would be set silently to nothing at run time.
+TEST_F(EffectPrograms, EveryUniformTheEffectSetsIsActiveInItsProgram)
 {
-	struct Case {
-		const char* program;
-		const char* uniform;
-	};
-	const Case cases[] = {
-		{"emberlich_fire", "uNoise"},
-		{"emberlich_fire", "uAspect"},
-		{"emberlich_fire", "uSurfaceDrift"},
-		{"emberlich_fire", "uTongueDrift"},
-		{"emberlich_fire", "uBillowDrift"},
-		{"emberlich_fire", "uSwirlDrift"},
-		{"emberlich_fire", "uWarpDrift"},
-		{"emberlich_fire", "uStreakDrift"},
-		{"emberlich_fire", "uRippleDrift"},
-		{"emberlich_fire", "uTrailWander"},
-		{"emberlich_fire", "uHueShift"},
-		{"emberlich_fire", "uShape"},
-		{"emberlich_fire", "uRot"},
-		{"emberlich_fire", "uSize"},
-		{"emberlich_fire", "uPos"},
-		{"emberlich_fire", "uIntensity"},
-		{"emberlich_fire", "uLength"},
-		{"emberlich_fire", "uWind"},
-		{"emberlich_fire", "uTurb"},
-		{"emberlich_fire", "uDetail"},
-		{"emberlich_fire", "uSmoke"},
-		{"emberlich_fire", "uBone"},
-		{"emberlich_fire", "uLevel"},
-		{"emberlich_fire", "uSteps"},
-		{"emberlich_fire", "uPalette"},
-		{"emberlich_fire", "uPx"},
-		{"emberlich_fire", "uTiltRad"},
-		{"emberlich_comp", "uFire"},
-		{"emberlich_comp", "uGlow"},
-		{"emberlich_comp", "uBg"},
-		{"emberlich_comp", "uBgCol"},
-	};
-	for (const char* name : {"emberlich_fire", "emberlich_comp"}) {
-		ShaderProgram program;
-		ASSERT_TRUE(program.build(effectSource(name).source, name, nullptr)) << program.errorLog;
-		for (const Case& c : cases) {
-			if (std::string(c.program) == name) {
-				EXPECT_GE(program.uniformLocation(c.uniform), 0) << c.program << " " << c.uniform;
-			}
-		}
-		program.release();
-	}
+	ShaderProgram fire;
+	ASSERT_TRUE(fire.build(effectSource("emberlich_fire").source, "emberlich_fire", nullptr)) << fire.errorLog;
+	for (const auto& field : emberlich::kFireUniformFields)
+		EXPECT_GE(fire.uniformLocation(field.name), 0) << "emberlich_fire has no active " << field.name;
+	ShaderProgram composite;
+	ASSERT_TRUE(composite.build(effectSource("emberlich_comp").source, "emberlich_comp", nullptr))
+		<< composite.errorLog;
+	for (const auto& field : emberlich::kCompositeUniformFields)
+		EXPECT_GE(composite.uniformLocation(field.name), 0) << "emberlich_comp has no active " << field.name;
 }
 
 // A context with the noise stand-in on hand.
@@ -390,7 +355,6 @@ TEST_F(FlameMarchHelpers, StepBudgetsFollowTheQuality)
 const char kTrailOverRays[] = R"(
 vec4 trailAlong(vec3 ro, float ta, float tb)
 {
-	gLvl = 0.55 + 0.9 * uLevel;
 	vec3 col = vec3(0.0);
 	float trans = 1.0;
 	wisps(ro, vec3(0.0, 0.0, -1.0), ta, tb, trailSamples(uSteps), col, trans);

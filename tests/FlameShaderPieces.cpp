@@ -18,3 +18,13 @@ std::string flameShaderPieces(const std::vector<std::string>& names)
 	}
 	return text;
 }
+
+std::string withSettableFireLevel(std::string pieces)
+{
+	const std::string uniform = "uniform float uFireLevel;";
+	const std::size_t at = pieces.find(uniform);
+	if (at == std::string::npos)
+		throw std::runtime_error("the pieces declare no uFireLevel uniform");
+	pieces.replace(at, uniform.size(), "float uFireLevel;");
+	return pieces;
+}

@@ -9,6 +9,7 @@
 #include "FlameShaderPieces.h"
 #include "GlTestContext.h"
 #include "GlslRig.h"
+#include "effect/EffectUniforms.h"
 #include "effect/NoiseDrift.h"
 
 namespace {
@@ -55,7 +56,7 @@ void expectRamp(int palette, float time, const std::vector<RampProbe>& cases, fl
 	options.prelude = rampPrelude();
 	options.bindInputs = [&](fx::gl::ShaderProgram& program) {
 		program.setInt("uPalette", palette);
-		emberlich::setNoiseDrifts(program, emberlich::noiseDrifts(time, {0.0f, 0.0f, 0.0f}));
+		emberlich::setNoiseDrifts(emberlich::locateFireUniforms(program), emberlich::noiseDrifts(time, {0.0f, 0.0f, 0.0f}));
 	};
 	const GlslRigResult result = evaluateGlsl(probes, options);
 	ASSERT_TRUE(result.ok) << result.error;

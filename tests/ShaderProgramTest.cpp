@@ -1,6 +1,8 @@
-// ShaderProgram on the real driver: failure messages and logs, the uniform cache, use() and
+// ShaderProgram on the real driver: failure messages and logs, uniform locations, ownership, use() and
 // the setters. Counting stand-ins forward to the driver so that the GL calls can be counted.
 
+// The test asks GL directly what exists; libOpenGL exports every entry point.
+#define GL_GLEXT_PROTOTYPES 1
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "fx/gl/GlEntryResolver.h"
 #include "fx/gl/ShaderProgram.h"
 #include "fx/gl/ShaderSource.h"
+#include "fx/gl/UniformLocations.h"
 
 namespace fx::gl {
 namespace {
@@ -192,7 +195,6 @@ TEST_F(ShaderProgramTest, BuildAfterFailureSucceedsWithEmptyLogAndFailedRebuildL
 	ASSERT_TRUE(program.build(kFragment, "probe", nullptr)) << program.errorLog;
 	EXPECT_NE(program.program, 0u);
 	EXPECT_TRUE(program.errorLog.empty());
-	EXPECT_TRUE(program.uniformCache.empty()) << "the failed build's -1 entries outlived it";
 
 	// A failed rebuild never keeps the old program around.
 	::testing::internal::CaptureStderr();
@@ -202,22 +204,28 @@ TEST_F(ShaderProgramTest, BuildAfterFailureSucceedsWithEmptyLogAndFailedRebuildL
 	context->clearErrors();
 }
 
-TEST_F(ShaderProgramTest, UniformLocationAsksGlOncePerNameAlsoForMissingNames)
+struct ProbeLocations {
+	std::int32_t present = -1;
+	std::int32_t missing = -1;
+	std::int32_t sampler = -1;
+};
+
+TEST_F(ShaderProgramTest, LocationsAreLookedUpOnceIntoNamedFieldsWithMinusOneForMissingNames)
 {
 	ShaderProgram program;
 	ASSERT_TRUE(program.build(kUniformFragment, "uniforms", nullptr)) << program.errorLog;
+	static constexpr fx::gl::UniformField<ProbeLocations> kFields[] = {
+		{"uF", &ProbeLocations::present},
+		{"uMissing", &ProbeLocations::missing},
+		{"uTex", &ProbeLocations::sampler},
+	};
 	ReplacedSlot<PFNGLGETUNIFORMLOCATIONPROC> counting(gl.glGetUniformLocation, countingGetUniformLocation);
-
-	const std::int32_t present = program.uniformLocation("uF");
-	EXPECT_GE(present, 0);
-	EXPECT_EQ(program.uniformLocation("uF"), present);
-	EXPECT_EQ(program.uniformLocation("uMissing"), -1);
-	EXPECT_EQ(program.uniformLocation("uMissing"), -1);
-
-	EXPECT_EQ(uniformLookups, 2);
-	EXPECT_EQ(program.uniformCache.size(), 2u);
-	EXPECT_EQ(program.uniformCache.at("uMissing"), -1);
-	program.release();
+	const ProbeLocations at = fx::gl::locateUniforms(program, kFields);
+	EXPECT_EQ(uniformLookups, 3);
+	EXPECT_GE(at.present, 0);
+	EXPECT_EQ(at.missing, -1);
+	EXPECT_GE(at.sampler, 0);
+	EXPECT_NE(at.present, at.sampler);
 }
 
 TEST_F(ShaderProgramTest, ReleasedProgramAnswersMinusOneWithoutAskingGl)
@@ -227,18 +235,28 @@ TEST_F(ShaderProgramTest, ReleasedProgramAnswersMinusOneWithoutAskingGl)
 	EXPECT_GE(program.uniformLocation("uF"), 0);
 	program.release();
 	EXPECT_EQ(program.program, 0u);
-	EXPECT_TRUE(program.uniformCache.empty());
 
 	ReplacedSlot<PFNGLGETUNIFORMLOCATIONPROC> counting(gl.glGetUniformLocation, countingGetUniformLocation);
 	EXPECT_EQ(program.uniformLocation("uF"), -1);
 	EXPECT_EQ(uniformLookups, 0);
-	EXPECT_EQ(program.uniformCache.at("uF"), -1);
+}
 
-	// A new build forgets the -1 and asks again.
-	ASSERT_TRUE(program.build(kUniformFragment, "uniforms", nullptr)) << program.errorLog;
-	EXPECT_GE(program.uniformLocation("uF"), 0);
-	EXPECT_EQ(uniformLookups, 1);
-	program.release();
+TEST_F(ShaderProgramTest, TheProgramHasOneOwnerThatDeletesItOnce)
+{
+	GLuint name = 0;
+	{
+		ShaderProgram first;
+		ASSERT_TRUE(first.build(kUniformFragment, "uniforms", nullptr)) << first.errorLog;
+		name = first.program;
+		ShaderProgram second(std::move(first));
+		EXPECT_EQ(first.program, 0u) << "a moved-from program owns nothing";
+		EXPECT_EQ(second.program, name);
+		ShaderProgram third;
+		third = std::move(second);
+		EXPECT_EQ(second.program, 0u);
+		EXPECT_TRUE(glIsProgram(name)) << "still alive while owned";
+	}
+	EXPECT_FALSE(glIsProgram(name)) << "the owner's end deletes it";
 }
 
 TEST_F(ShaderProgramTest, UseOnEmptyProgramUnbindsTheCurrentOne)

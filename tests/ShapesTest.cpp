@@ -74,7 +74,7 @@ GlslRigResult evaluateShapes(const std::vector<GlslProbe>& probes, ShapeInputs i
 		flameShaderPieces({"fire_uniforms.glsl", "smooth_ramp.glsl", "fire_shapes.glsl"}) + helpers;
 	options.bindInputs = [inputs](fx::gl::ShaderProgram& program) {
 		program.setInt("uShape", inputs.shape);
-		program.setFloat("uTiltRad", inputs.tiltRad);
+		program.setVec3("uNeckHang", -std::sin(inputs.tiltRad), -std::cos(inputs.tiltRad), 0.0f);
 	};
 	return evaluateGlsl(probes, options);
 }

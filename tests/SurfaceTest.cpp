@@ -13,6 +13,7 @@
 #include "GlTestContext.h"
 #include "GlslRig.h"
 #include "TestNoiseTexture.h"
+#include "effect/EffectUniforms.h"
 #include "effect/NoiseDrift.h"
 #include "fx/gl/GlApi.h"
 
@@ -49,11 +50,11 @@ struct FireInputs {
 	GLuint noise = 0;
 };
 
-// surf and its parts at one point for one level; gLvl is the flame program's per-pixel global.
+// surf and its parts at one point for one fire level.
 const char* kProbeHelpers = R"(
 float withLevel(float lvl, vec3 p)
 {
-	gLvl = lvl;
+	uFireLevel = lvl;
 	return surf(p);
 }
 
@@ -67,8 +68,8 @@ GlslRigResult evaluateFire(const std::vector<GlslProbe>& probes, const FireInput
 	const std::string& helpers = "")
 {
 	GlslRigOptions options;
-	options.prelude = flameShaderPieces({"fire_uniforms.glsl", "smooth_ramp.glsl", "fire_shapes.glsl",
-						  "fire_surface.glsl"}) +
+	options.prelude = withSettableFireLevel(flameShaderPieces(
+						  {"fire_uniforms.glsl", "smooth_ramp.glsl", "fire_shapes.glsl", "fire_surface.glsl"})) +
 		kProbeHelpers + helpers;
 	GLint previousUnit = 0;
 	GLint previousVolume = 0;
@@ -77,12 +78,11 @@ GlslRigResult evaluateFire(const std::vector<GlslProbe>& probes, const FireInput
 	glGetIntegerv(GL_TEXTURE_BINDING_3D, &previousVolume);
 	options.bindInputs = [&inputs](fx::gl::ShaderProgram& program) {
 		program.setInt("uShape", inputs.shape);
-		program.setFloat("uTiltRad", inputs.tiltRad);
+		program.setVec3("uNeckHang", -std::sin(inputs.tiltRad), -std::cos(inputs.tiltRad), 0.0f);
 		program.setVec3("uWind", inputs.wind[0], inputs.wind[1], inputs.wind[2]);
 		program.setFloat("uTurb", inputs.turb);
 		program.setFloat("uDetail", inputs.detail);
-		emberlich::setNoiseDrifts(
-			program, emberlich::noiseDrifts(inputs.time, {inputs.wind[0], inputs.wind[1], inputs.wind[2]}));
+		emberlich::setNoiseDrifts(emberlich::locateFireUniforms(program), emberlich::noiseDrifts(inputs.time, {inputs.wind[0], inputs.wind[1], inputs.wind[2]}));
 		program.setInt("uNoise", 0);
 		glBindTexture(GL_TEXTURE_3D, inputs.noise);
 	};
@@ -257,7 +257,7 @@ TEST_F(FireSurface, FollowsTheDisplacementAndTongueStepsForConstantNoise)
 const char* kBelowNeckHelper = R"(
 vec4 lowestSurfBelowNeck(float lvl)
 {
-	vec3 hang = vec3(-sin(uTiltRad), -cos(uTiltRad), 0.0);
+	vec3 hang = uNeckHang;
 	vec3 across = vec3(-hang.y, hang.x, 0.0);
 	vec4 lowest = vec4(1.0e9, 0.0, 0.0, 0.0);
 	for (int b = 0; b < 6; ++b) {

@@ -16,6 +16,7 @@
 #include "GlTestContext.h"
 #include "GlslRig.h"
 #include "TestNoiseTexture.h"
+#include "effect/EffectUniforms.h"
 #include "effect/NoiseDrift.h"
 #include "fx/gl/GlApi.h"
 
@@ -220,18 +221,18 @@ std::vector<float> gpuTemps(const NoiseVolume& noise, const Scene& scene, const 
 
 	GlslRigOptions options;
 	options.includes = "//#include common\n";
-	// gLvl is a global that the flame program's main sets; this helper stands in for it.
-	options.prelude = flameShaderPieces({"fire_uniforms.glsl", "smooth_ramp.glsl", "fire_shapes.glsl",
-						  "fire_palette.glsl", "fire_surface.glsl", "fire_temp.glsl"}) +
+	// Every sample brings its own fire level.
+	options.prelude = withSettableFireLevel(flameShaderPieces({"fire_uniforms.glsl", "smooth_ramp.glsl",
+						  "fire_shapes.glsl", "fire_palette.glsl", "fire_surface.glsl", "fire_temp.glsl"})) +
 		"\nfloat tempAt(float level, vec3 p, float depth, float facing, float thick, float ao)\n{\n"
-		"\tgLvl = level;\n\treturn temp(p, depth, facing, thick, ao);\n}\n";
+		"\tuFireLevel = level;\n\treturn temp(p, depth, facing, thick, ao);\n}\n";
 	options.bindInputs = [&](fx::gl::ShaderProgram& program) {
 		const auto r = scene.rotation();
 		const float rot[9] = {float(r[0].x), float(r[0].y), float(r[0].z), float(r[1].x), float(r[1].y),
 			float(r[1].z), float(r[2].x), float(r[2].y), float(r[2].z)};
 		const Vec3 w = scene.wind();
 		program.setInt("uNoise", 0);
-		emberlich::setNoiseDrifts(program, emberlich::noiseDrifts(scene.time, {float(w.x), float(w.y), float(w.z)}));
+		emberlich::setNoiseDrifts(emberlich::locateFireUniforms(program), emberlich::noiseDrifts(scene.time, {float(w.x), float(w.y), float(w.z)}));
 		program.setMat3("uRot", rot);
 		program.setVec3("uWind", float(w.x), float(w.y), float(w.z));
 	};

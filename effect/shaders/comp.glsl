@@ -30,27 +30,27 @@ void main()
 {
 	vec2 uv = vUV;
 
-	// 1. Sharp sample.
+	// Sharp sample.
 	vec4 f0 = texture(uFire, uv);
 
-	// 2. The sparsely sampled, jittered trail is smoothed into billows; solid fire stays sharp.
+	// The sparsely sampled, jittered trail is smoothed into billows; solid fire stays sharp.
 	vec4 s = textureLod(uFire, uv, 1.2);
 	vec4 f = mix(s, f0, smoothstep(0.75, 0.98, f0.a));
 
-	// 3. Glow halo from the mip chain (levels past the chain's end clamp to its last level).
+	// Glow halo from the mip chain (levels past the chain's end clamp to its last level).
 	vec3 g = 0.45 * textureLod(uFire, uv, 2.5).rgb + 0.55 * textureLod(uFire, uv, 4.5).rgb;
 
-	// 4. Colour.
+	// Colour.
 	vec3 c = f.rgb + g * uGlow * 0.7;
 
-	// 5. Soft shoulder: hot cores roll off towards yellow-white instead of clipping flat.
+	// Soft shoulder: hot cores roll off towards yellow-white instead of clipping flat.
 	c = min(1.0 - exp(-1.6 * c), 1.0);
 
-	// 6. Coverage raised to the brightest channel keeps the hue in premultiplied form instead
+	// Coverage raised to the brightest channel keeps the hue in premultiplied form instead
 	// of clamping the colour to the coverage (which turned red smoke olive).
 	float a = max(max(f.a, min(1.0, luma(g) * uGlow * 1.2)), maxChannel(c));
 	vec4 o = vec4(c, min(a, 1.0));
 
-	// 7, 8. Premultiplied over the background.
+	// Premultiplied over the background.
 	fragColor = o + background(uv) * (1.0 - o.a);
 }

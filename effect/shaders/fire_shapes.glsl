@@ -37,8 +37,8 @@ float headSDF(vec3 p)
 {
 	vec3 q = vec3(p.x, p.y, abs(p.z));
 	vec3 neckBase = vec3(-0.08, -0.38, 0.0);
-	// Screen-down in head-local space: the neck hangs straight down whatever the turn and tilt.
-	vec3 hang = vec3(-sin(uTiltRad), -cos(uTiltRad), 0.0);
+	// The neck hangs straight down the screen whatever the turn and tilt.
+	vec3 hang = uNeckHang;
 	float d = sdEll(p - vec3(-0.10, 0.14, 0.0), vec3(0.64, 0.56, 0.48));                // cranium
 	d = smin(d, sdEll(p - vec3(0.30, 0.17, 0.0), vec3(0.24, 0.20, 0.33)), 0.10);         // forehead, brow
 	d = smin(d, sdEll(p - vec3(0.27, -0.13, 0.0), vec3(0.30, 0.30, 0.31)), 0.10);        // cheeks, maxilla

@@ -1,10 +1,7 @@
 
 // ---- fire surface: the shape pushed in and out by rising, wind-blown noise ----
 
-// Audio gain, 0.55..1.9; main sets it once per pixel before anything reads it.
-float gLvl;
-
-// 0 on the upwind side, growing downwind: the back of the head burns wildest while the face
+// On the upwind side, growing downwind: the back of the head burns wildest while the face
 // stays readable. Low on the shape only 60 % of it applies.
 float ragAt(vec3 p)
 {
@@ -15,29 +12,27 @@ float ragAt(vec3 p)
 
 float surf(vec3 p)
 {
-	// 1. How ragged the fire is here; never fully calm.
+	// How ragged the fire is here; never fully calm.
 	float along = dot(p, uWind);
 	float rag = 0.1 + 0.9 * ragAt(p);
-	// 2. Removing most of the along-wind component stretches every noise feature downwind.
+	// Removing most of the along-wind component stretches every noise feature downwind.
 	vec3 ps = p - uWind * along * 0.55;
-	// 3. The pattern rises along +y and drifts downwind with time.
+	// The pattern rises along +y and drifts downwind with time.
 	vec3 q = ps * (0.12 + 0.08 * uDetail) + uSurfaceDrift;
 	float f = fbm3(q);
-	// 4.
-	float amp = (0.06 + 0.07 * uTurb) * (0.85 + 0.35 * gLvl) * (0.35 + 1.0 * rag);
-	// 5. Grown by 0.02, then out where the noise is low and in where it is high, by up to amp.
+	// How far the noise may move the surface: further with turbulence, level and raggedness.
+	float amp = (0.06 + 0.07 * uTurb) * (0.85 + 0.35 * uFireLevel) * (0.35 + 1.0 * rag);
+	// Grown by 0.02, then out where the noise is low and in where it is high, by up to amp.
 	float d = shape(p) - 0.02 + (0.5 - f) * amp * 2.0;
-	// 6. Tongues only ever grow outwards, and mostly downwind.
+	// Tongues only ever grow outwards, and mostly downwind.
 	float tongue = fbm3(ps * 0.13 + vec3(0.13, 0.0, 0.41) + uTongueDrift);
-	d -= rag * rag * max(0.0, tongue - 0.48) * (0.35 + 0.30 * uTurb) * (0.8 + 0.4 * gLvl);
-	// 7. The head's neck burns off a little below the jaw with a ragged edge, so the bust does
+	d -= rag * rag * max(0.0, tongue - 0.48) * (0.35 + 0.30 * uTurb) * (0.8 + 0.4 * uFireLevel);
+	// The head's neck burns off a little below the jaw with a ragged edge, so the bust does
 	// not end in a column; depth is measured along screen-down.
 	if (uShape == 1) {
-		vec3 hang = vec3(-sin(uTiltRad), -cos(uTiltRad), 0.0);
-		float below = dot(p - vec3(-0.08, -0.38, 0.0), hang);
+		float below = dot(p - vec3(-0.08, -0.38, 0.0), uNeckHang);
 		d = smax(d, below - 0.24 + 0.16 * (f - 0.5) + 0.10 * (tongue - 0.5), 0.10);
 	}
-	// 8.
 	return d;
 }
 

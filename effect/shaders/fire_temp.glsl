@@ -28,27 +28,27 @@ float tempRipple(vec3 p)
 // thick, red at rims and in hollows, cooler towards the top of the screen.
 float temp(vec3 p, float depth, float facing, float thick, float ao)
 {
-	// 1. Large swirls.
+	// Large swirls.
 	float big = fbm3(p * 0.075 + uSwirlDrift + vec3(0.37, 0.11, 0.73));
-	// 2, 3. Thin dark folds bent by the warp.
+	// Thin dark folds bent by the warp.
 	float crease = tempCrease(p, tempWarp(p));
-	// 4. Rising streaks, stretched vertically and rising fastest.
+	// Rising streaks, stretched vertically and rising fastest.
 	float streak = n3(p * vec3(0.22, 0.05, 0.22) + uStreakDrift + vec3(0.17, 0.0, 0.29));
-	// 5. Wind ripples.
+	// Wind ripples.
 	float rip = tempRipple(p);
-	// 6. Height on screen: the fire cools as it rises.
+	// Height on screen: the fire cools as it rises.
 	float hgt = dot(p, uRot[1]);
 
-	// 7.
+	// The base: thick fire, fire facing the viewer and large swirls run hot.
 	float t = -0.12 + 0.42 * thick + 0.12 * facing + 1.3 * (big - 0.45) + 0.10 * (rip - 0.5);
-	// 8. Deeper is hotter.
+	// Deeper is hotter.
 	t += 0.08 * smoothstep(0.0, 0.14, depth) - 0.30 * hgt;
-	// 9. Streaks only show where the fire is already warm.
+	// Streaks only show where the fire is already warm.
 	t += 0.30 * (streak - 0.5) * smoothstep(0.25, 0.55, t);
-	// 10. Hollows burn darker.
+	// Hollows burn darker.
 	t -= 0.30 * (1.0 - ao);
-	// 11.
+	// The dark folds.
 	t -= 0.13 * crease;
-	// 12. Louder audio makes the whole fire hotter.
-	return clamp(t * (0.8 + 0.3 * gLvl), 0.0, 1.0);
+	// Louder audio makes the whole fire hotter.
+	return clamp(t * (0.8 + 0.3 * uFireLevel), 0.0, 1.0);
 }

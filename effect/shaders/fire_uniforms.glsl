@@ -12,11 +12,11 @@ uniform float uTurb;       // turbulence
 uniform float uDetail;     // surface noise frequency
 uniform float uSmoke;      // how much the trail hides behind it
 uniform float uBone;       // bone visibility
-uniform float uLevel;      // audio and beat level
+uniform float uFireLevel;  // how hard the fire burns: 0.55 quiet, up to 1.9 with audio and beat
 uniform int uSteps;        // march budget
 uniform int uPalette;      // 0..6
 uniform float uPx;         // one buffer pixel in head units
-uniform float uTiltRad;    // tilt, radians
+uniform vec3 uNeckHang;    // screen-down in head-local space: the neck hangs this way
 
 // Where each animated noise lookup has moved to: the patterns rise along head-local y and drift
 // downwind, each at its own rate. Worked out on the CPU and kept within one period of the

@@ -1,6 +1,7 @@
 #include "fx/gl/ShaderProgram.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "fx/gl/GlApi.h"
 #include "fx/gl/ShaderSource.h"
@@ -80,27 +81,33 @@ void ShaderProgram::use() const
 	gl.glUseProgram(program);
 }
 
+ShaderProgram::ShaderProgram(ShaderProgram&& other) noexcept
+	: program(other.program), errorLog(std::move(other.errorLog))
+{
+	other.program = 0;
+}
+
+ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept
+{
+	if (this != &other) {
+		release();
+		program = other.program;
+		errorLog = std::move(other.errorLog);
+		other.program = 0;
+	}
+	return *this;
+}
+
 void ShaderProgram::release()
 {
 	if (program != 0)
 		gl.glDeleteProgram(program);
 	program = 0;
-	uniformCache.clear();
 }
 
-std::int32_t ShaderProgram::uniformLocation(const char* name)
+std::int32_t ShaderProgram::uniformLocation(const char* name) const
 {
-	// Compared in place rather than hashed: find() wants a std::string key, which allocates on
-	// every call or lives in a per-thread buffer, and a per-thread destructor keeps the module
-	// loaded after the host unloads it. A program has a few dozen uniforms at most.
-	for (const auto& [known, location] : uniformCache) {
-		if (known == name)
-			return location;
-	}
-
-	const std::int32_t location = program != 0 ? gl.glGetUniformLocation(program, name) : -1;
-	uniformCache.emplace(name, location);
-	return location;
+	return program != 0 ? gl.glGetUniformLocation(program, name) : -1;
 }
 
 void ShaderProgram::setInt(const char* name, std::int32_t v)

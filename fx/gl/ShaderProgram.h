@@ -1,22 +1,26 @@
 #pragma once
-// One linked GL program with its uniform locations remembered by name and the compiler's or
-// linker's complaint about the last build. A plain record: all-zero is empty, and the GL
-// program is deleted by release() while a context is current, never by the destructor.
+// One linked GL program and the compiler's or linker's complaint about the last build. It owns
+// the program: moving hands it over, and release() or the destructor deletes it exactly once,
+// which must happen while the context that made it is current.
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 
 #include "fx/gl/GlHeaders.h"
 
 namespace fx::gl {
 
 struct ShaderProgram {
-	GLuint program = 0;
-	// Every name asked since the last build or release, -1 for names the program lacks.
-	std::unordered_map<std::string, std::int32_t> uniformCache;
+	GLuint program = 0;  // the GL name, 0 when empty; owned, never to be deleted by anyone else
 	// The failing stage's info log from the last build; empty after a success.
 	std::string errorLog;
+
+	ShaderProgram() = default;
+	~ShaderProgram() { release(); }
+	ShaderProgram(const ShaderProgram&) = delete;
+	ShaderProgram& operator=(const ShaderProgram&) = delete;
+	ShaderProgram(ShaderProgram&& other) noexcept;
+	ShaderProgram& operator=(ShaderProgram&& other) noexcept;
 
 	// Compiles and links `fragmentSource` with `vertexSource` (null: the built-in full-screen
 	// triangle), both include-expanded. `name` (may be null) only labels the failure message
@@ -26,14 +30,15 @@ struct ShaderProgram {
 	// Makes this program current; an empty one leaves no program current.
 	void use() const;
 
-	// Deletes the GL program and forgets its uniform locations; errorLog stays.
+	// Deletes the GL program if there is one; errorLog stays.
 	void release();
 
-	// Asks GL at most once per name per build; -1 when the program has no such active uniform.
-	std::int32_t uniformLocation(const char* name);
+	// Asks GL every time; -1 when the program has no such active uniform. Frame paths keep
+	// the locations they need in a struct (UniformLocations.h) instead.
+	std::int32_t uniformLocation(const char* name) const;
 
-	// Act on the current program (call use() first); names the program lacks are ignored.
-	// Samplers take their texture unit number through setInt.
+	// By name, for tests and one-off set-up: act on the current program (call use() first);
+	// names the program lacks are ignored. Samplers take their texture unit through setInt.
 	void setInt(const char* name, std::int32_t v);
 	void setFloat(const char* name, float x);
 	void setVec2(const char* name, float x, float y);
