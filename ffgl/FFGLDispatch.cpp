@@ -1,5 +1,5 @@
-// plugMain: routes each host function code to the prototype or an instance and
-// answers in the host's terms. No exception ever leaves this file.
+// plugMain: one table row per host function code says who serves it, the handler that answers
+// and what it answers when it cannot be served. No exception ever leaves this file.
 
 #include "ffgl/FFGLExport.h"
 #include "ffgl/FFGLPlugin.h"
@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -40,28 +41,114 @@ FFUInt32 prototypeParamType(FFUInt32 index)
 	return record ? record->type : fftype::Standard;
 }
 
-// What a code answers when it cannot be served at all.
-FFMixed failureAnswer(FFUInt32 code)
+// Copies a text into the host's buffer, at most maxToWrite bytes and without a terminator.
+FFMixed copyToHostBuffer(const GetStringStruct* request, const std::string& text)
 {
-	switch (code) {
-	case ffcode::GetInfo:
-	case ffcode::GetExtendedInfo:
-	case ffcode::GetParameterName:
-	case ffcode::GetParameterDisplay:
-	case ffcode::GetParameterElementName:
-	case ffcode::GetFileExtension:
-	case ffcode::GetPluginShortName:
-	case ffcode::GetNumIndexEntries:
-		return null();
-	default:
+	if (!request || request->maxToWrite == 0 || !request->buffer)
 		return fail();
-	}
+	const std::size_t count = std::min<std::size_t>(text.size(), request->maxToWrite);
+	std::memcpy(request->buffer, text.data(), count);
+	return success();
 }
 
 const char kEmptyText[] = "";
 
-FFMixed instantiateGL(const FFGLViewportStruct* viewport)
+// The handlers, in code order. `plugin` is what the code's row picked: null for the module's
+// own codes, else the instance or the prototype, never null.
+
+FFMixed pluginInfo(CFFGLPlugin*, FFMixed)
 {
+	const CFFGLPluginInfo* info = registeredPluginInfo();
+	return info ? ffPointer(info->info()) : null();
+}
+
+FFMixed deinitialise(CFFGLPlugin*, FFMixed) { return ffUInt(ffgl::deinitialise()); }
+
+FFMixed numParameters(CFFGLPlugin* prototype, FFMixed) { return ffUInt(prototype->GetNumParams()); }
+
+FFMixed parameterName(CFFGLPlugin* prototype, FFMixed input)
+{
+	const FFGLParamRecord* record = prototype->GetParamRecord(input.UIntValue);
+	return record ? ffPointer(record->name.c_str()) : null();
+}
+
+FFMixed parameterDefault(CFFGLPlugin* prototype, FFMixed input)
+{
+	const FFGLParamRecord* record = prototype->GetParamRecord(input.UIntValue);
+	if (!record)
+		return fail();
+	return isTextType(record->type) ? ffPointer(record->defaultText.c_str()) : floatBits(record->defaultValue);
+}
+
+FFMixed parameterDisplay(CFFGLPlugin* instance, FFMixed input)
+{
+	return ffPointer(instance->GetParameterDisplay(input.UIntValue));
+}
+
+FFMixed setParameter(CFFGLPlugin* instance, FFMixed input)
+{
+	const auto* request = static_cast<const SetParameterStruct*>(input.PointerValue);
+	if (!request)
+		return fail();
+	if (isTextType(prototypeParamType(request->ParameterNumber)))
+		return ffUInt(instance->SetTextParameter(request->ParameterNumber,
+			static_cast<const char*>(request->NewParameterValue.PointerValue)));
+	return ffUInt(instance->SetFloatParameter(request->ParameterNumber,
+		floatFromBits(request->NewParameterValue.UIntValue)));
+}
+
+FFMixed parameter(CFFGLPlugin* instance, FFMixed input)
+{
+	if (isTextType(prototypeParamType(input.UIntValue)))
+		return ffPointer(instance->GetTextParameter(input.UIntValue));
+	return floatBits(instance->GetFloatParameter(input.UIntValue));
+}
+
+FFMixed pluginCaps(CFFGLPlugin* prototype, FFMixed input)
+{
+	switch (input.UIntValue) {
+	case ffcap::SetTime:
+		return ffUInt(prototype->GetTimeSupported() ? 1 : 0);
+	case ffcap::MinInputs:
+		return ffUInt(prototype->GetMinInputs());
+	case ffcap::MaxInputs:
+		return ffUInt(prototype->GetMaxInputs());
+	case ffcap::TopLeftTextureOrientation:
+		return ffUInt(prototype->GetTopLeftTextureOrientation() ? 1 : 0);
+	default:
+		return ffUInt(0);
+	}
+}
+
+FFMixed pluginExtendedInfo(CFFGLPlugin*, FFMixed)
+{
+	const CFFGLPluginInfo* info = registeredPluginInfo();
+	return info ? ffPointer(info->extendedInfo()) : null();
+}
+
+FFMixed parameterType(CFFGLPlugin* prototype, FFMixed input)
+{
+	const FFGLParamRecord* record = prototype->GetParamRecord(input.UIntValue);
+	return record ? ffUInt(record->type) : fail();
+}
+
+FFMixed inputStatus(CFFGLPlugin* instance, FFMixed input) { return ffUInt(instance->GetInputStatus(input.UIntValue)); }
+
+FFMixed processOpenGL(CFFGLPlugin* instance, FFMixed input)
+{
+	auto* frame = static_cast<ProcessOpenGLStruct*>(input.PointerValue);
+	if (!frame)
+		return fail();
+	if (!instance->IsConnected()) {
+		instance->Connect();
+		instance->SetConnected(true);
+	}
+	return ffUInt(instance->ProcessOpenGL(frame));
+}
+
+FFMixed instantiateGL(CFFGLPlugin*, FFMixed input)
+{
+	const auto* viewport = static_cast<const FFGLViewportStruct*>(input.PointerValue);
 	CFFGLPluginInfo* info = registeredPluginInfo();
 	if (!viewport || !info)
 		return fail();
@@ -90,7 +177,7 @@ FFMixed instantiateGL(const FFGLViewportStruct* viewport)
 	return ffPointer(instance.release());
 }
 
-FFMixed deinstantiateGL(CFFGLPlugin* instance)
+FFMixed deinstantiateGL(CFFGLPlugin* instance, FFMixed)
 {
 	if (instance->IsConnected()) {
 		instance->Disconnect();
@@ -101,45 +188,53 @@ FFMixed deinstantiateGL(CFFGLPlugin* instance)
 	return success();
 }
 
-FFMixed processOpenGL(CFFGLPlugin* instance, ProcessOpenGLStruct* frame)
+FFMixed setTime(CFFGLPlugin* instance, FFMixed input)
 {
-	if (!frame)
-		return fail();
-	if (!instance->IsConnected()) {
-		instance->Connect();
-		instance->SetConnected(true);
-	}
-	return ffUInt(instance->ProcessOpenGL(frame));
+	const auto* seconds = static_cast<const double*>(input.PointerValue);
+	return seconds ? ffUInt(instance->SetTime(*seconds)) : fail();
 }
 
-FFMixed pluginCaps(CFFGLPlugin* prototype, FFUInt32 capability)
+FFMixed connect(CFFGLPlugin* instance, FFMixed)
 {
-	switch (capability) {
-	case ffcap::SetTime:
-		return ffUInt(prototype->GetTimeSupported() ? 1 : 0);
-	case ffcap::MinInputs:
-		return ffUInt(prototype->GetMinInputs());
-	case ffcap::MaxInputs:
-		return ffUInt(prototype->GetMaxInputs());
-	case ffcap::TopLeftTextureOrientation:
-		return ffUInt(prototype->GetTopLeftTextureOrientation() ? 1 : 0);
-	default:
-		return ffUInt(0);
-	}
-}
-
-// Copies a text into the host's buffer, at most maxToWrite bytes and without a terminator.
-FFMixed copyToHostBuffer(const GetStringStruct* request, const std::string& text)
-{
-	if (!request || request->maxToWrite == 0 || !request->buffer)
-		return fail();
-	const std::size_t count = std::min<std::size_t>(text.size(), request->maxToWrite);
-	std::memcpy(request->buffer, text.data(), count);
+	const FFResult answer = instance->Connect();
+	if (answer != FF_SUCCESS)
+		return ffUInt(answer);
+	instance->SetConnected(true);
 	return success();
 }
 
-FFMixed elementName(const CFFGLPlugin* plugin, const GetParameterElementNameStruct* request)
+FFMixed disconnect(CFFGLPlugin* instance, FFMixed)
 {
+	const FFResult answer = instance->Disconnect();
+	if (answer != FF_SUCCESS)
+		return ffUInt(answer);
+	instance->SetConnected(false);
+	return success();
+}
+
+FFMixed resize(CFFGLPlugin* instance, FFMixed input)
+{
+	const auto* viewport = static_cast<const FFGLViewportStruct*>(input.PointerValue);
+	return viewport ? ffUInt(instance->Resize(viewport)) : fail();
+}
+
+FFMixed numParameterElements(CFFGLPlugin* plugin, FFMixed input)
+{
+	const FFGLParamRecord* record = plugin->GetParamRecord(input.UIntValue);
+	if (!record)
+		return fail();
+	return ffUInt(record->type == fftype::Option ? static_cast<FFUInt32>(record->elements.size()) : 1);
+}
+
+FFMixed zero(CFFGLPlugin*, FFMixed) { return ffUInt(0); }
+
+FFMixed shortName(CFFGLPlugin* prototype, FFMixed) { return ffPointer(prototype->GetShortName()); }
+
+FFMixed initialise(CFFGLPlugin*, FFMixed) { return ffUInt(ffgl::ensurePrototype()); }
+
+FFMixed elementName(CFFGLPlugin* plugin, FFMixed input)
+{
+	const auto* request = static_cast<const GetParameterElementNameStruct*>(input.PointerValue);
 	const FFGLParamRecord* record = request ? plugin->GetParamRecord(request->ParameterNumber) : nullptr;
 	if (!record)
 		return null();
@@ -150,8 +245,9 @@ FFMixed elementName(const CFFGLPlugin* plugin, const GetParameterElementNameStru
 	return ffPointer(record->elements[request->ElementNumber].name.c_str());
 }
 
-FFMixed elementValue(const CFFGLPlugin* plugin, const GetParameterElementValueStruct* request)
+FFMixed elementValue(CFFGLPlugin* plugin, FFMixed input)
 {
+	const auto* request = static_cast<const GetParameterElementValueStruct*>(input.PointerValue);
 	const FFGLParamRecord* record = request ? plugin->GetParamRecord(request->ParameterNumber) : nullptr;
 	if (!record)
 		return fail();
@@ -162,8 +258,9 @@ FFMixed elementValue(const CFFGLPlugin* plugin, const GetParameterElementValueSt
 	return floatBits(record->elements[request->ElementNumber].value);
 }
 
-FFMixed setElementValue(CFFGLPlugin* instance, const SetParameterElementValueStruct* request)
+FFMixed setElementValue(CFFGLPlugin* instance, FFMixed input)
 {
+	const auto* request = static_cast<const SetParameterElementValueStruct*>(input.PointerValue);
 	FFGLParamRecord* record = request ? instance->GetParamRecord(request->ParameterNumber) : nullptr;
 	if (!record || request->ElementNumber >= record->elements.size())
 		return fail();
@@ -171,253 +268,190 @@ FFMixed setElementValue(CFFGLPlugin* instance, const SetParameterElementValueStr
 	return success();
 }
 
-// Codes answered by the prototype, made on demand.
-FFMixed prototypeCall(FFUInt32 code, FFMixed input)
+FFMixed setBeatInfo(CFFGLPlugin* instance, FFMixed input)
 {
-	if (ffgl::ensurePrototype() != FF_SUCCESS) {
-		if (code == ffcode::GetPluginShortName || code == ffcode::GetNumIndexEntries)
-			return ffUInt(0);
-		return failureAnswer(code);
-	}
-	CFFGLPlugin* prototype = ffgl::prototype();
-	const FFUInt32 index = input.UIntValue;
-
-	switch (code) {
-	case ffcode::GetNumParameters:
-		return ffUInt(prototype->GetNumParams());
-	case ffcode::GetParameterName: {
-		const FFGLParamRecord* record = prototype->GetParamRecord(index);
-		return record ? ffPointer(record->name.c_str()) : null();
-	}
-	case ffcode::GetParameterDefault: {
-		const FFGLParamRecord* record = prototype->GetParamRecord(index);
-		if (!record)
-			return fail();
-		return isTextType(record->type) ? ffPointer(record->defaultText.c_str()) : floatBits(record->defaultValue);
-	}
-	case ffcode::GetPluginCaps:
-		return pluginCaps(prototype, index);
-	case ffcode::GetParameterType: {
-		const FFGLParamRecord* record = prototype->GetParamRecord(index);
-		return record ? ffUInt(record->type) : fail();
-	}
-	case ffcode::GetParameterUsage:
-		return ffUInt(0);
-	case ffcode::GetPluginShortName:
-		return ffPointer(prototype->GetShortName());
-	case ffcode::GetRange: {
-		auto* request = static_cast<GetRangeStruct*>(input.PointerValue);
-		if (!request)
-			return fail();
-		const FFGLParamRecord* record = prototype->GetParamRecord(request->parameterNumber);
-		request->range.min = record ? record->min : 0.0f;
-		request->range.max = record ? record->max : 1.0f;
-		return success();
-	}
-	case ffcode::GetNumFileExtensions:
-		return ffUInt(0);
-	case ffcode::GetFileExtension:
-		return null();
-	case ffcode::GetNumIndexEntries:
-		return ffUInt(0);
-	case ffcode::GetIndexEntry:
+	const auto* beat = static_cast<const SetBeatinfoStruct*>(input.PointerValue);
+	if (!beat)
 		return fail();
-	case ffcode::GetParameterGroup: {
-		auto* request = static_cast<GetStringStruct*>(input.PointerValue);
-		const FFGLParamRecord* record = request ? prototype->GetParamRecord(request->parameterNumber) : nullptr;
-		return record ? copyToHostBuffer(request, record->group) : fail();
-	}
-	default:
-		return fail();
-	}
+	instance->SetBeatInfo(beat->bpm, beat->barPhase);
+	return success();
 }
 
-// Codes that describe a parameter from the given instance, or from the prototype without one.
-FFMixed descriptionCall(FFUInt32 code, FFMixed input, CFFGLPlugin* instance)
+FFMixed setHostInfo(CFFGLPlugin* instance, FFMixed input)
 {
-	if (!instance) {
-		if (ffgl::ensurePrototype() != FF_SUCCESS)
-			return failureAnswer(code);
-		instance = ffgl::prototype();
-	}
-	switch (code) {
-	case ffcode::GetNumParameterElements: {
-		const FFGLParamRecord* record = instance->GetParamRecord(input.UIntValue);
-		if (!record)
-			return fail();
-		return ffUInt(record->type == fftype::Option ? static_cast<FFUInt32>(record->elements.size()) : 1);
-	}
-	case ffcode::GetParameterElementName:
-		return elementName(instance, static_cast<const GetParameterElementNameStruct*>(input.PointerValue));
-	case ffcode::GetParameterElementValue:
-		return elementValue(instance, static_cast<const GetParameterElementValueStruct*>(input.PointerValue));
-	case ffcode::GetParameterVisibility: {
-		const FFGLParamRecord* record = instance->GetParamRecord(input.UIntValue);
-		return ffUInt(record && !record->visible ? 0 : 1);
-	}
-	default:
+	const auto* host = static_cast<const SetHostinfoStruct*>(input.PointerValue);
+	if (!host)
 		return fail();
-	}
+	instance->SetHostInfo(host->name, host->version);
+	return success();
 }
 
-// Codes that need a live instance.
-FFMixed instanceCall(FFUInt32 code, FFMixed input, CFFGLPlugin* instance)
+FFMixed setSampleRate(CFFGLPlugin* instance, FFMixed input)
 {
-	if (!instance)
-		return failureAnswer(code);
+	instance->SetSampleRate(input.UIntValue);
+	return success();
+}
 
-	switch (code) {
-	case ffcode::GetParameterDisplay:
-		return ffPointer(instance->GetParameterDisplay(input.UIntValue));
-	case ffcode::SetParameter: {
-		auto* request = static_cast<const SetParameterStruct*>(input.PointerValue);
-		if (!request)
-			return fail();
-		if (isTextType(prototypeParamType(request->ParameterNumber)))
-			return ffUInt(instance->SetTextParameter(request->ParameterNumber,
-				static_cast<const char*>(request->NewParameterValue.PointerValue)));
-		return ffUInt(instance->SetFloatParameter(request->ParameterNumber,
-			floatFromBits(request->NewParameterValue.UIntValue)));
-	}
-	case ffcode::GetParameter:
-		if (isTextType(prototypeParamType(input.UIntValue)))
-			return ffPointer(instance->GetTextParameter(input.UIntValue));
-		return floatBits(instance->GetFloatParameter(input.UIntValue));
-	case ffcode::GetInputStatus:
-		return ffUInt(instance->GetInputStatus(input.UIntValue));
-	case ffcode::ProcessOpenGL:
-		return processOpenGL(instance, static_cast<ProcessOpenGLStruct*>(input.PointerValue));
-	case ffcode::DeinstantiateGL:
-		return deinstantiateGL(instance);
-	case ffcode::SetTime: {
-		auto* seconds = static_cast<const double*>(input.PointerValue);
-		return seconds ? ffUInt(instance->SetTime(*seconds)) : fail();
-	}
-	case ffcode::Connect: {
-		const FFResult answer = instance->Connect();
-		if (answer != FF_SUCCESS)
-			return ffUInt(answer);
-		instance->SetConnected(true);
-		return success();
-	}
-	case ffcode::Disconnect: {
-		const FFResult answer = instance->Disconnect();
-		if (answer != FF_SUCCESS)
-			return ffUInt(answer);
-		instance->SetConnected(false);
-		return success();
-	}
-	case ffcode::Resize: {
-		auto* viewport = static_cast<const FFGLViewportStruct*>(input.PointerValue);
-		return viewport ? ffUInt(instance->Resize(viewport)) : fail();
-	}
-	case ffcode::SetParameterElementValue:
-		return setElementValue(instance, static_cast<const SetParameterElementValueStruct*>(input.PointerValue));
-	case ffcode::SetBeatInfo: {
-		auto* beat = static_cast<const SetBeatinfoStruct*>(input.PointerValue);
-		if (!beat)
-			return fail();
-		instance->SetBeatInfo(beat->bpm, beat->barPhase);
-		return success();
-	}
-	case ffcode::SetHostInfo: {
-		auto* host = static_cast<const SetHostinfoStruct*>(input.PointerValue);
-		if (!host)
-			return fail();
-		instance->SetHostInfo(host->name, host->version);
-		return success();
-	}
-	case ffcode::SetSampleRate:
-		instance->SetSampleRate(input.UIntValue);
-		return success();
-	case ffcode::GetParameterEvents: {
-		auto* events = static_cast<GetParamEventsStruct*>(input.PointerValue);
-		if (!events)
-			return fail();
-		events->numEvents = 0;
-		return success();
-	}
-	case ffcode::EnablePluginCap:
+FFMixed range(CFFGLPlugin* prototype, FFMixed input)
+{
+	auto* request = static_cast<GetRangeStruct*>(input.PointerValue);
+	if (!request)
 		return fail();
-	case ffcode::GetParameterDisplayName: {
-		auto* request = static_cast<GetStringStruct*>(input.PointerValue);
-		const FFGLParamRecord* record = request ? instance->GetParamRecord(request->parameterNumber) : nullptr;
-		return record ? copyToHostBuffer(request, record->displayName) : fail();
+	const FFGLParamRecord* record = prototype->GetParamRecord(request->parameterNumber);
+	request->range.min = record ? record->min : 0.0f;
+	request->range.max = record ? record->max : 1.0f;
+	return success();
+}
+
+FFMixed noThumbnail(CFFGLPlugin*, FFMixed input)
+{
+	// There is no thumbnail.
+	if (auto* thumbnail = static_cast<GetThumbnailStruct*>(input.PointerValue)) {
+		thumbnail->width = 0;
+		thumbnail->height = 0;
 	}
-	default:
+	return fail();
+}
+
+FFMixed answerNull(CFFGLPlugin*, FFMixed) { return null(); }
+
+FFMixed parameterVisibility(CFFGLPlugin* plugin, FFMixed input)
+{
+	const FFGLParamRecord* record = plugin->GetParamRecord(input.UIntValue);
+	return ffUInt(record && !record->visible ? 0 : 1);
+}
+
+FFMixed parameterEvents(CFFGLPlugin*, FFMixed input)
+{
+	auto* events = static_cast<GetParamEventsStruct*>(input.PointerValue);
+	if (!events)
 		return fail();
-	}
+	events->numEvents = 0;
+	return success();
+}
+
+FFMixed answerFail(CFFGLPlugin*, FFMixed) { return fail(); }
+
+FFMixed parameterGroup(CFFGLPlugin* prototype, FFMixed input)
+{
+	const auto* request = static_cast<const GetStringStruct*>(input.PointerValue);
+	const FFGLParamRecord* record = request ? prototype->GetParamRecord(request->parameterNumber) : nullptr;
+	return record ? copyToHostBuffer(request, record->group) : fail();
+}
+
+FFMixed parameterDisplayName(CFFGLPlugin* instance, FFMixed input)
+{
+	const auto* request = static_cast<const GetStringStruct*>(input.PointerValue);
+	const FFGLParamRecord* record = request ? instance->GetParamRecord(request->parameterNumber) : nullptr;
+	return record ? copyToHostBuffer(request, record->displayName) : fail();
+}
+
+// Who serves a code.
+enum class Target {
+	None,                 // the module itself; the handler gets no plugin
+	Prototype,            // the prototype, made on demand
+	Instance,             // the instance the host names; without one the code fails
+	InstanceOrPrototype,  // the instance the host names, else the prototype
+};
+
+// The answer when a code cannot be served: no instance, no prototype, or an exception.
+enum class Failure {
+	Fail,  // FF_FAIL
+	Null,  // a zero word: a null pointer, or no entries for a count
+};
+
+struct Route {
+	FFUInt32 code;
+	Target target;
+	FFMixed (*handler)(CFFGLPlugin* plugin, FFMixed input);
+	Failure failure;
+};
+
+// One row per code the plugin answers, in code order. The older in-memory codes, unused
+// numbers and anything beyond the last code have no row and fail.
+constexpr Route kRoutes[] = {
+	{ffcode::GetInfo, Target::None, &pluginInfo, Failure::Null},
+	{ffcode::Deinitialise, Target::None, &deinitialise, Failure::Fail},
+	{ffcode::GetNumParameters, Target::Prototype, &numParameters, Failure::Fail},
+	{ffcode::GetParameterName, Target::Prototype, &parameterName, Failure::Null},
+	{ffcode::GetParameterDefault, Target::Prototype, &parameterDefault, Failure::Fail},
+	{ffcode::GetParameterDisplay, Target::Instance, &parameterDisplay, Failure::Null},
+	{ffcode::SetParameter, Target::Instance, &setParameter, Failure::Fail},
+	{ffcode::GetParameter, Target::Instance, &parameter, Failure::Fail},
+	{ffcode::GetPluginCaps, Target::Prototype, &pluginCaps, Failure::Fail},
+	{ffcode::GetExtendedInfo, Target::None, &pluginExtendedInfo, Failure::Null},
+	{ffcode::GetParameterType, Target::Prototype, &parameterType, Failure::Fail},
+	{ffcode::GetInputStatus, Target::Instance, &inputStatus, Failure::Fail},
+	{ffcode::ProcessOpenGL, Target::Instance, &processOpenGL, Failure::Fail},
+	{ffcode::InstantiateGL, Target::None, &instantiateGL, Failure::Fail},
+	{ffcode::DeinstantiateGL, Target::Instance, &deinstantiateGL, Failure::Fail},
+	{ffcode::SetTime, Target::Instance, &setTime, Failure::Fail},
+	{ffcode::Connect, Target::Instance, &connect, Failure::Fail},
+	{ffcode::Disconnect, Target::Instance, &disconnect, Failure::Fail},
+	{ffcode::Resize, Target::Instance, &resize, Failure::Fail},
+	{ffcode::GetNumParameterElements, Target::InstanceOrPrototype, &numParameterElements, Failure::Fail},
+	{ffcode::GetParameterUsage, Target::Prototype, &zero, Failure::Fail},
+	{ffcode::GetPluginShortName, Target::Prototype, &shortName, Failure::Null},
+	{ffcode::Initialise, Target::None, &initialise, Failure::Fail},
+	{ffcode::GetParameterElementName, Target::InstanceOrPrototype, &elementName, Failure::Null},
+	{ffcode::GetParameterElementValue, Target::InstanceOrPrototype, &elementValue, Failure::Fail},
+	{ffcode::SetParameterElementValue, Target::Instance, &setElementValue, Failure::Fail},
+	{ffcode::SetBeatInfo, Target::Instance, &setBeatInfo, Failure::Fail},
+	{ffcode::SetHostInfo, Target::Instance, &setHostInfo, Failure::Fail},
+	{ffcode::SetSampleRate, Target::Instance, &setSampleRate, Failure::Fail},
+	{ffcode::GetRange, Target::Prototype, &range, Failure::Fail},
+	{ffcode::GetThumbnail, Target::None, &noThumbnail, Failure::Fail},
+	{ffcode::GetNumFileExtensions, Target::Prototype, &zero, Failure::Fail},
+	{ffcode::GetFileExtension, Target::Prototype, &answerNull, Failure::Null},
+	{ffcode::GetParameterVisibility, Target::InstanceOrPrototype, &parameterVisibility, Failure::Fail},
+	{ffcode::GetParameterEvents, Target::Instance, &parameterEvents, Failure::Fail},
+	{ffcode::GetNumIndexEntries, Target::Prototype, &zero, Failure::Null},
+	{ffcode::GetIndexEntry, Target::Prototype, &answerFail, Failure::Fail},
+	{ffcode::EnablePluginCap, Target::Instance, &answerFail, Failure::Fail},
+	{ffcode::GetParameterGroup, Target::Prototype, &parameterGroup, Failure::Fail},
+	{ffcode::GetParameterDisplayName, Target::Instance, &parameterDisplayName, Failure::Fail},
+};
+
+constexpr bool inStrictCodeOrder()
+{
+	for (std::size_t row = 1; row < std::size(kRoutes); ++row)
+		if (kRoutes[row - 1].code >= kRoutes[row].code)
+			return false;
+	return true;
+}
+static_assert(inStrictCodeOrder(), "one row per code, in code order");
+
+const Route* routeFor(FFUInt32 code)
+{
+	const Route* end = std::end(kRoutes);
+	const Route* row = std::lower_bound(std::begin(kRoutes), end, code,
+		[](const Route& route, FFUInt32 wanted) { return route.code < wanted; });
+	return row != end && row->code == code ? row : nullptr;
+}
+
+FFMixed failureAnswer(const Route* route)
+{
+	return route && route->failure == Failure::Null ? null() : fail();
+}
+
+// The plugin the row's target names; null when there is none to serve the code.
+CFFGLPlugin* targetOf(const Route& route, FFInstanceID instanceID)
+{
+	CFFGLPlugin* instance = static_cast<CFFGLPlugin*>(instanceID);
+	if (route.target == Target::Instance || (route.target == Target::InstanceOrPrototype && instance))
+		return instance;
+	return ffgl::ensurePrototype() == FF_SUCCESS ? ffgl::prototype() : nullptr;
 }
 
 FFMixed dispatch(FFUInt32 code, FFMixed input, FFInstanceID instanceID)
 {
-	CFFGLPlugin* instance = static_cast<CFFGLPlugin*>(instanceID);
-	CFFGLPluginInfo* info = registeredPluginInfo();
-
-	switch (code) {
-	case ffcode::GetInfo:
-		return info ? ffPointer(info->info()) : null();
-	case ffcode::GetExtendedInfo:
-		return info ? ffPointer(info->extendedInfo()) : null();
-	case ffcode::Deinitialise:
-		return ffUInt(ffgl::deinitialise());
-	case ffcode::Initialise:
-		return ffUInt(ffgl::ensurePrototype());
-	case ffcode::InstantiateGL:
-		return instantiateGL(static_cast<const FFGLViewportStruct*>(input.PointerValue));
-	case ffcode::GetThumbnail: {
-		// There is no thumbnail.
-		if (auto* thumbnail = static_cast<GetThumbnailStruct*>(input.PointerValue)) {
-			thumbnail->width = 0;
-			thumbnail->height = 0;
-		}
+	const Route* route = routeFor(code);
+	if (!route)
 		return fail();
-	}
-
-	case ffcode::GetNumParameters:
-	case ffcode::GetParameterName:
-	case ffcode::GetParameterDefault:
-	case ffcode::GetPluginCaps:
-	case ffcode::GetParameterType:
-	case ffcode::GetParameterUsage:
-	case ffcode::GetPluginShortName:
-	case ffcode::GetRange:
-	case ffcode::GetNumFileExtensions:
-	case ffcode::GetFileExtension:
-	case ffcode::GetNumIndexEntries:
-	case ffcode::GetIndexEntry:
-	case ffcode::GetParameterGroup:
-		return prototypeCall(code, input);
-
-	case ffcode::GetNumParameterElements:
-	case ffcode::GetParameterElementName:
-	case ffcode::GetParameterElementValue:
-	case ffcode::GetParameterVisibility:
-		return descriptionCall(code, input, instance);
-
-	case ffcode::GetParameterDisplay:
-	case ffcode::SetParameter:
-	case ffcode::GetParameter:
-	case ffcode::GetInputStatus:
-	case ffcode::ProcessOpenGL:
-	case ffcode::DeinstantiateGL:
-	case ffcode::SetTime:
-	case ffcode::Connect:
-	case ffcode::Disconnect:
-	case ffcode::Resize:
-	case ffcode::SetParameterElementValue:
-	case ffcode::SetBeatInfo:
-	case ffcode::SetHostInfo:
-	case ffcode::SetSampleRate:
-	case ffcode::GetParameterEvents:
-	case ffcode::EnablePluginCap:
-	case ffcode::GetParameterDisplayName:
-		return instanceCall(code, input, instance);
-
-	default:
-		// Older in-memory codes, unused numbers and anything beyond the last code.
-		return fail();
-	}
+	if (route->target == Target::None)
+		return route->handler(nullptr, input);
+	CFFGLPlugin* plugin = targetOf(*route, instanceID);
+	return plugin ? route->handler(plugin, input) : failureAnswer(route);
 }
 
 }  // namespace
@@ -428,6 +462,6 @@ FFGL_EXPORT FFMixed plugMain(FFUInt32 functionCode, FFMixed inputValue, FFInstan
 	try {
 		return dispatch(functionCode, inputValue, instanceID);
 	} catch (...) {
-		return failureAnswer(functionCode);
+		return failureAnswer(routeFor(functionCode));
 	}
 }
