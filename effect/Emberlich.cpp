@@ -48,7 +48,7 @@ void Emberlich::declareParameters()
 
 ResourceNames Emberlich::resourceNames() const
 {
-	return ResourceNames{fireProgram_.program, compProgram_.program, noiseTex_, flameTarget_.framebuffer,
+	return ResourceNames{fireProgram_.program, compProgram_.program, noiseVolume_.id, flameTarget_.framebuffer,
 		flameTarget_.color.id};
 }
 

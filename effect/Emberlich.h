@@ -76,7 +76,7 @@ private:
 	FireUniforms fireUniforms_;
 	CompositeUniforms compUniforms_;
 	fx::gl::RenderTarget flameTarget_;
-	std::uint32_t noiseTex_ = 0;
+	fx::gl::Texture noiseVolume_;
 
 	FlameClock clock_;
 	float beatEnv_ = 0.0f;  // 0..1, jumps to 1 on a beat and decays

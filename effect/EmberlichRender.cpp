@@ -30,7 +30,10 @@ void Emberlich::render(const fx::FrameInfo& frame)
 
 	const Quality quality = qualityFor(paramValue(quality_));
 	const BufferSize buffer = flameBufferSize(width, height, quality.sideLimit);
-	flameTarget_.ensure(buffer.width, buffer.height, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE);
+	// The glow reads the flame image's mipmap chain, so it is minified through mipmaps from the start.
+	fx::gl::TextureDesc flameDesc{buffer.width, buffer.height, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE};
+	flameDesc.mipmaps = true;
+	flameTarget_.ensure(flameDesc);
 
 	clock_.advance(frame.deltaTime, paramValue(speed_), paramValue(autoSpin_));
 	if (frame.newBeat)
@@ -50,23 +53,17 @@ void Emberlich::render(const fx::FrameInfo& frame)
 	draw.disableBlend();
 	draw.bindTarget(flameTarget_);
 	fireProgram_.use();
-	gl.glActiveTexture(GL_TEXTURE0);
-	glBindTexture(GL_TEXTURE_3D, noiseTex_);
+	draw.bindTexture(0, noiseVolume_);
 	const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
 	setFireUniforms(aspect, buffer.height, quality.steps, level);
 	draw.drawFullscreen();
 
-	// The glow reads the flame image's mipmap chain.
-	glBindTexture(GL_TEXTURE_3D, 0);
-	glBindTexture(GL_TEXTURE_2D, flameTarget_.color.id);
-	gl.glGenerateMipmap(GL_TEXTURE_2D);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-	glBindTexture(GL_TEXTURE_2D, 0);
+	draw.generateMipmaps(0, flameTarget_.color);
 
 	// Composite pass, replacing the host framebuffer's pixels.
 	draw.bindHost(frame.x, frame.y, width, height);
 	compProgram_.use();
-	draw.bindTexture(0, flameTarget_.color.id, GL_TEXTURE_2D);
+	draw.bindTexture(0, flameTarget_.color);
 	setCompositeUniforms();
 	draw.drawFullscreen();
 }

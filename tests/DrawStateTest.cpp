@@ -94,16 +94,6 @@ std::unique_ptr<host::HostFramebuffer> makeHostFramebuffer()
 	return host;
 }
 
-TEST_F(DrawStateTest, NewStateMatchesItsInitialValues)
-{
-	const DrawState state;
-	EXPECT_EQ(state.vertexArray, 0u);
-	EXPECT_EQ(state.hostFramebuffer, 0u);
-	EXPECT_EQ(state.maxUnit, -1);
-	EXPECT_EQ(state.arrayUnits, 0u);
-	EXPECT_FALSE(state.blendOn);
-}
-
 TEST_F(DrawStateTest, VertexArrayIsMadeOnceAndDeletedToZero)
 {
 	DrawState state;
@@ -119,62 +109,43 @@ TEST_F(DrawStateTest, VertexArrayIsMadeOnceAndDeletedToZero)
 	EXPECT_EQ(state.vertexArray, 0u);
 }
 
-TEST_F(DrawStateTest, BeginFrameStoresHostAndClearsUnitsAndBlendButNotArrayUnits)
+TEST_F(DrawStateTest, BeginFrameStoresTheHostAndForgetsBlendButNotWhatIsBound)
 {
 	DrawState state;
 	state.maxUnit = 6;
-	state.arrayUnits = 0x24u;
+	state.boundTargets[6] = DrawState::kBound3D;
 	state.blendOn = true;
 	state.beginFrame(17u);
 	EXPECT_EQ(state.hostFramebuffer, 17u);
-	EXPECT_EQ(state.maxUnit, -1);
-	EXPECT_EQ(state.arrayUnits, 0x24u);
+	EXPECT_EQ(state.maxUnit, 6) << "what is bound must still be unbound by reset";
+	EXPECT_EQ(state.boundTargets[6], DrawState::kBound3D);
 	EXPECT_FALSE(state.blendOn);
 }
 
-TEST_F(DrawStateTest, BindTextureLeavesUnitActiveAndRecordsHighestUnitAndArrays)
+TEST_F(DrawStateTest, ResetUnbindsExactlyWhatBindTextureBound)
 {
-	GLuint textures[2] = {};
-	glGenTextures(2, textures);
-	DrawState state;
-
-	state.bindTexture(5, textures[0], GL_TEXTURE_2D);
-	EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE5);
-	EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(textures[0]));
-	EXPECT_EQ(state.maxUnit, 5);
-	EXPECT_EQ(state.arrayUnits, 0u);
-
-	state.bindTexture(2, textures[1], GL_TEXTURE_2D_ARRAY);
-	EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE2);
-	EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D_ARRAY), static_cast<GLint>(textures[1]));
-	EXPECT_EQ(state.maxUnit, 5);
-	EXPECT_EQ(state.arrayUnits, 1u << 2);
-
-	state.reset();
-	glDeleteTextures(2, textures);
-}
-
-TEST_F(DrawStateTest, ResetUnbindsOnlyUnitsUpToMaxUnitAndOnlyRecordedArrays)
-{
-	GLuint flat[6] = {};
-	glGenTextures(6, flat);
-	GLuint arrays[2] = {};
-	glGenTextures(2, arrays);
-	// Behind DrawState's back: 2D textures on units 0 to 4 and a 2D array on unit 2.
+	GLuint names[8] = {};
+	glGenTextures(8, names);
+	// Behind DrawState's back: 2D textures on units 0 to 4, a 2D array on unit 2, a 3D on unit 1.
 	for (GLint unit = 0; unit <= 4; ++unit) {
 		gl.glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-		glBindTexture(GL_TEXTURE_2D, flat[unit]);
+		glBindTexture(GL_TEXTURE_2D, names[unit]);
 	}
 	gl.glActiveTexture(GL_TEXTURE2);
-	glBindTexture(GL_TEXTURE_2D_ARRAY, arrays[0]);
+	glBindTexture(GL_TEXTURE_2D_ARRAY, names[5]);
+	gl.glActiveTexture(GL_TEXTURE1);
+	glBindTexture(GL_TEXTURE_3D, names[6]);
 
 	DrawState state;
-	state.bindTexture(3, arrays[1], GL_TEXTURE_2D_ARRAY);
+	state.bindTexture(3, names[7], GL_TEXTURE_2D_ARRAY);
+	EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE3);
+	state.bindTexture(0, names[6], GL_TEXTURE_3D);
+	state.bindTexture(0, names[0], GL_TEXTURE_2D);
+	state.bindTexture(40, names[1], GL_TEXTURE_2D);  // beyond the units it keeps: ignored
 	state.reset();
 
 	EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
 	EXPECT_EQ(state.maxUnit, -1);
-	EXPECT_EQ(state.arrayUnits, 0u);
 
 	struct Case {
 		const char* name;
@@ -183,19 +154,35 @@ TEST_F(DrawStateTest, ResetUnbindsOnlyUnitsUpToMaxUnitAndOnlyRecordedArrays)
 		GLuint want;
 	};
 	const Case cases[] = {
-		{"2D on unit 0", 0, GL_TEXTURE_BINDING_2D, 0},
-		{"2D on unit 1", 1, GL_TEXTURE_BINDING_2D, 0},
-		{"2D on unit 2", 2, GL_TEXTURE_BINDING_2D, 0},
-		{"2D on unit 3", 3, GL_TEXTURE_BINDING_2D, 0},
+		{"2D on unit 0 (bound through DrawState)", 0, GL_TEXTURE_BINDING_2D, 0},
+		{"3D on unit 0 (bound through DrawState)", 0, GL_TEXTURE_BINDING_3D, 0},
 		{"2D array on unit 3 (bound through DrawState)", 3, GL_TEXTURE_BINDING_2D_ARRAY, 0},
-		{"2D array on unit 2 (not recorded)", 2, GL_TEXTURE_BINDING_2D_ARRAY, arrays[0]},
-		{"2D on unit 4 (above maxUnit)", 4, GL_TEXTURE_BINDING_2D, flat[4]},
+		{"2D on unit 1 (not bound through DrawState)", 1, GL_TEXTURE_BINDING_2D, names[1]},
+		{"3D on unit 1 (not bound through DrawState)", 1, GL_TEXTURE_BINDING_3D, names[6]},
+		{"2D array on unit 2 (not bound through DrawState)", 2, GL_TEXTURE_BINDING_2D_ARRAY, names[5]},
+		{"2D on unit 3 (not bound through DrawState)", 3, GL_TEXTURE_BINDING_2D, names[3]},
+		{"2D on unit 4 (not bound through DrawState)", 4, GL_TEXTURE_BINDING_2D, names[4]},
 	};
 	for (const Case& c : cases)
 		EXPECT_EQ(boundOnUnit(c.unit, c.binding), static_cast<GLint>(c.want)) << c.name;
 
-	glDeleteTextures(6, flat);
-	glDeleteTextures(2, arrays);
+	glDeleteTextures(8, names);
+}
+
+TEST_F(DrawStateTest, GenerateMipmapsFillsTheChainAndIsUndoneByReset)
+{
+	Texture texture;
+	ASSERT_TRUE(texture.create({8, 4, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE}));
+	DrawState state;
+	state.generateMipmaps(2, texture);
+	EXPECT_EQ(boundOnUnit(2, GL_TEXTURE_BINDING_2D), static_cast<GLint>(texture.id));
+	state.reset();
+	EXPECT_EQ(boundOnUnit(2, GL_TEXTURE_BINDING_2D), 0);
+	GLint lastLevelWidth = 0;
+	glBindTexture(GL_TEXTURE_2D, texture.id);
+	glGetTexLevelParameteriv(GL_TEXTURE_2D, 3, GL_TEXTURE_WIDTH, &lastLevelWidth);
+	glBindTexture(GL_TEXTURE_2D, 0);
+	EXPECT_EQ(lastLevelWidth, 1) << "8 x 4 has levels down to 1 x 1";
 }
 
 TEST_F(DrawStateTest, ResetLeavesBlendProgramVertexArrayBufferNeutralAndHostBound)
@@ -203,7 +190,7 @@ TEST_F(DrawStateTest, ResetLeavesBlendProgramVertexArrayBufferNeutralAndHostBoun
 	auto host = makeHostFramebuffer();
 	ASSERT_NE(host, nullptr);
 	RenderTarget offscreen;
-	ASSERT_TRUE(offscreen.create(16, 16, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
+	ASSERT_TRUE(offscreen.create({16, 16, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE}));
 	const GLuint program = solidColorProgram();
 	GLuint buffer = 0;
 	gl.glGenBuffers(1, &buffer);
@@ -248,10 +235,10 @@ TEST_F(DrawStateTest, BindTargetAndBindHostSetFramebufferAndViewport)
 	auto host = makeHostFramebuffer();
 	ASSERT_NE(host, nullptr);
 	RenderTarget live;
-	ASSERT_TRUE(live.create(40, 24, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
+	ASSERT_TRUE(live.create({40, 24, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE}));
 	const RenderTarget empty{};
 	RenderTarget elsewhere;
-	ASSERT_TRUE(elsewhere.create(4, 4, GL_RGBA8, GL_NEAREST, GL_CLAMP_TO_EDGE));
+	ASSERT_TRUE(elsewhere.create({4, 4, GL_RGBA8, GL_NEAREST, GL_CLAMP_TO_EDGE}));
 
 	struct Case {
 		const char* name;
@@ -354,7 +341,7 @@ TEST_F(DrawStateTest, DisableBlendLeavesBlendingItDidNotEnableAlone)
 TEST_F(DrawStateTest, DrawFullscreenCoversTheWholeTarget)
 {
 	RenderTarget target;
-	ASSERT_TRUE(target.create(48, 30, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE));
+	ASSERT_TRUE(target.create({48, 30, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE}));
 	const GLuint program = solidColorProgram();
 	DrawState state;
 	ASSERT_TRUE(state.createVertexArray());

@@ -18,7 +18,7 @@ void drawToFloatTarget(int width, int height, float* rgba, const std::function<v
 
 	fx::gl::RenderTarget target;
 	fx::gl::DrawState state;
-	const bool ready = target.create(width, height, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE) &&
+	const bool ready = target.create({width, height, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE}) &&
 		state.createVertexArray();
 	EXPECT_TRUE(ready) << "float render target";
 	if (ready) {

@@ -173,7 +173,7 @@ TEST_F(RenderTargetTest, NewTargetReadsTransparentBlackEverywhere)
 	for (const Case& c : cases) {
 		// Leave bright pixels in freed storage a driver might hand out again.
 		RenderTarget previous;
-		ASSERT_TRUE(previous.create(24, 12, c.format, GL_LINEAR, GL_CLAMP_TO_EDGE)) << c.name;
+		ASSERT_TRUE(previous.create({24, 12, c.format, GL_LINEAR, GL_CLAMP_TO_EDGE})) << c.name;
 		const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 		gl.glBindFramebuffer(GL_FRAMEBUFFER, previous.framebuffer);
 		gl.glClearBufferfv(GL_COLOR, 0, white);
@@ -183,7 +183,7 @@ TEST_F(RenderTargetTest, NewTargetReadsTransparentBlackEverywhere)
 		RenderTarget target;
 		{
 			ClearRecorder recorder;
-			ASSERT_TRUE(target.create(24, 12, c.format, GL_LINEAR, GL_CLAMP_TO_EDGE)) << c.name;
+			ASSERT_TRUE(target.create({24, 12, c.format, GL_LINEAR, GL_CLAMP_TO_EDGE})) << c.name;
 		}
 		EXPECT_NE(target.framebuffer, 0u) << c.name;
 		EXPECT_EQ(clearRecord.calls, 1) << c.name;
@@ -207,7 +207,7 @@ TEST_F(RenderTargetTest, NewTargetReadsTransparentBlackEverywhere)
 TEST_F(RenderTargetTest, CreateGivesBackFramebufferActiveUnitAndUnitZeroBinding)
 {
 	RenderTarget callers;
-	ASSERT_TRUE(callers.create(8, 8, GL_RGBA8, GL_NEAREST, GL_CLAMP_TO_EDGE));
+	ASSERT_TRUE(callers.create({8, 8, GL_RGBA8, GL_NEAREST, GL_CLAMP_TO_EDGE}));
 	GLuint held = 0;
 	glGenTextures(1, &held);
 	gl.glActiveTexture(GL_TEXTURE0);
@@ -216,7 +216,7 @@ TEST_F(RenderTargetTest, CreateGivesBackFramebufferActiveUnitAndUnitZeroBinding)
 	gl.glBindFramebuffer(GL_FRAMEBUFFER, callers.framebuffer);
 
 	RenderTarget target;
-	ASSERT_TRUE(target.create(16, 8, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
+	ASSERT_TRUE(target.create({16, 8, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE}));
 
 	EXPECT_EQ(boundFramebuffer(), static_cast<GLint>(callers.framebuffer));
 	GLint activeUnit = 0;
@@ -255,15 +255,16 @@ TEST_F(RenderTargetTest, EnsureRecreatesOnlyForANewSizeOrFormat)
 	};
 	for (const Case& c : cases) {
 		RenderTarget target;
-		ASSERT_TRUE(target.ensure(32, 16, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE)) << c.name;
+		ASSERT_TRUE(target.ensure({32, 16, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE})) << c.name;
 		ASSERT_NE(target.framebuffer, 0u) << c.name;
-		const RenderTarget before = target;
+		const GLuint framebufferBefore = target.framebuffer;
+		const GLuint colorBefore = target.color.id;
 
 		int calls = 0;
 		bool recreated = false;
 		{
 			GlTableCallCounter counter;
-			recreated = target.ensure(c.width, c.height, c.format, c.filter, c.wrap);
+			recreated = target.ensure({c.width, c.height, c.format, c.filter, c.wrap});
 			calls = counter.calls();
 		}
 		EXPECT_EQ(recreated, c.wantRecreated) << c.name;
@@ -277,8 +278,8 @@ TEST_F(RenderTargetTest, EnsureRecreatesOnlyForANewSizeOrFormat)
 			EXPECT_EQ(textureParameter(target.color.id, GL_TEXTURE_MAG_FILTER), static_cast<GLint>(c.filter)) << c.name;
 		} else {
 			EXPECT_EQ(calls, 0) << c.name;
-			EXPECT_EQ(target.framebuffer, before.framebuffer) << c.name;
-			EXPECT_EQ(target.color.id, before.color.id) << c.name;
+			EXPECT_EQ(target.framebuffer, framebufferBefore) << c.name;
+			EXPECT_EQ(target.color.id, colorBefore) << c.name;
 			EXPECT_EQ(textureParameter(target.color.id, GL_TEXTURE_MAG_FILTER), GL_LINEAR) << c.name;
 			EXPECT_EQ(textureParameter(target.color.id, GL_TEXTURE_MIN_FILTER), GL_LINEAR) << c.name;
 			EXPECT_EQ(textureParameter(target.color.id, GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE) << c.name;
@@ -301,14 +302,14 @@ TEST_F(RenderTargetTest, EnsureWithNoAreaEmptiesTheTargetAndKeepsAnsweringTrue)
 	const Case cases[] = {{"width 0", 0, 16}, {"height 0", 16, 0}, {"negative width", -4, 16}};
 	for (const Case& c : cases) {
 		RenderTarget target;
-		ASSERT_TRUE(target.ensure(8, 8, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE)) << c.name;
+		ASSERT_TRUE(target.ensure({8, 8, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE})) << c.name;
 
-		EXPECT_TRUE(target.ensure(c.width, c.height, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE)) << c.name;
+		EXPECT_TRUE(target.ensure({c.width, c.height, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE})) << c.name;
 		expectEmpty(target, c.name);
 		EXPECT_TRUE(liveFramebufferNames().empty()) << c.name;
 		EXPECT_TRUE(liveTextureNames().empty()) << c.name;
 
-		EXPECT_TRUE(target.ensure(c.width, c.height, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE)) << c.name;
+		EXPECT_TRUE(target.ensure({c.width, c.height, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE})) << c.name;
 		expectEmpty(target, c.name);
 	}
 }
@@ -316,19 +317,19 @@ TEST_F(RenderTargetTest, EnsureWithNoAreaEmptiesTheTargetAndKeepsAnsweringTrue)
 TEST_F(RenderTargetTest, IncompleteFramebufferLeavesNothingAndCallersFramebufferBound)
 {
 	RenderTarget callers;
-	ASSERT_TRUE(callers.create(8, 8, GL_RGBA8, GL_NEAREST, GL_CLAMP_TO_EDGE));
+	ASSERT_TRUE(callers.create({8, 8, GL_RGBA8, GL_NEAREST, GL_CLAMP_TO_EDGE}));
 	gl.glBindFramebuffer(GL_FRAMEBUFFER, callers.framebuffer);
 
 	// Shared-exponent colour is a texture format the driver will not render to.
 	RenderTarget target;
-	EXPECT_FALSE(target.create(16, 16, GL_RGB9_E5, GL_LINEAR, GL_CLAMP_TO_EDGE));
+	EXPECT_FALSE(target.create({16, 16, GL_RGB9_E5, GL_LINEAR, GL_CLAMP_TO_EDGE}));
 	expectEmpty(target, "after an incomplete framebuffer");
 	EXPECT_EQ(boundFramebuffer(), static_cast<GLint>(callers.framebuffer));
 	EXPECT_EQ(liveFramebufferNames(), std::vector<GLuint>{callers.framebuffer});
 	EXPECT_EQ(liveTextureNames(), std::vector<GLuint>{callers.color.id});
 
 	// ensure answers true for the attempt and keeps trying.
-	EXPECT_TRUE(target.ensure(16, 16, GL_RGB9_E5, GL_LINEAR, GL_CLAMP_TO_EDGE));
+	EXPECT_TRUE(target.ensure({16, 16, GL_RGB9_E5, GL_LINEAR, GL_CLAMP_TO_EDGE}));
 	expectEmpty(target, "after ensure");
 	callers.release();
 }
@@ -336,12 +337,12 @@ TEST_F(RenderTargetTest, IncompleteFramebufferLeavesNothingAndCallersFramebuffer
 TEST_F(RenderTargetTest, ErrorTheHostLeftPendingNeitherFailsCreationNorIsTaken)
 {
 	RenderTarget callers;
-	ASSERT_TRUE(callers.create(8, 8, GL_RGBA8, GL_NEAREST, GL_CLAMP_TO_EDGE));
+	ASSERT_TRUE(callers.create({8, 8, GL_RGBA8, GL_NEAREST, GL_CLAMP_TO_EDGE}));
 	gl.glBindFramebuffer(GL_FRAMEBUFFER, callers.framebuffer);
 
 	RenderTarget target;
 	leaveErrorPending();
-	EXPECT_TRUE(target.ensure(32, 16, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
+	EXPECT_TRUE(target.ensure({32, 16, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE}));
 	EXPECT_NE(target.framebuffer, 0u);
 	EXPECT_EQ(target.color.width, 32);
 	EXPECT_EQ(target.color.height, 16);
@@ -351,7 +352,7 @@ TEST_F(RenderTargetTest, ErrorTheHostLeftPendingNeitherFailsCreationNorIsTaken)
 	EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 	context->clearErrors();
 
-	EXPECT_FALSE(target.ensure(32, 16, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
+	EXPECT_FALSE(target.ensure({32, 16, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE}));
 	target.release();
 	callers.release();
 }
@@ -359,7 +360,7 @@ TEST_F(RenderTargetTest, ErrorTheHostLeftPendingNeitherFailsCreationNorIsTaken)
 TEST_F(RenderTargetTest, ReleaseDeletesBothObjectsAndEmptiesTheTarget)
 {
 	RenderTarget target;
-	ASSERT_TRUE(target.create(8, 4, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
+	ASSERT_TRUE(target.create({8, 4, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE}));
 	target.release();
 	expectEmpty(target, "after release");
 	EXPECT_TRUE(liveFramebufferNames().empty());

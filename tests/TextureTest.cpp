@@ -85,8 +85,8 @@ TEST_F(TextureTest, PixelsUploadTightlyPackedAndReadBackUnchanged)
 	for (const Case& c : cases) {
 		glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 		Texture texture;
-		ASSERT_TRUE(texture.create(c.width, c.height, c.format, GL_NEAREST, GL_CLAMP_TO_EDGE, c.pixels,
-			c.pixelFormat, c.pixelType, false))
+		ASSERT_TRUE(texture.create({c.width, c.height, c.format, GL_NEAREST, GL_CLAMP_TO_EDGE, c.pixels,
+			c.pixelFormat, c.pixelType, false}))
 			<< c.name;
 		EXPECT_NE(texture.id, 0u) << c.name;
 		EXPECT_EQ(texture.width, c.width) << c.name;
@@ -124,7 +124,7 @@ TEST_F(TextureTest, WithoutPixelsTheLayoutComesFromTheInternalFormat)
 	for (const Case& c : cases) {
 		Texture texture;
 		// An integer layout GL would refuse for every one of these formats: it must be replaced.
-		ASSERT_TRUE(texture.create(5, 3, c.format, GL_LINEAR, GL_CLAMP_TO_EDGE, nullptr, GL_RED_INTEGER, GL_INT, false))
+		ASSERT_TRUE(texture.create({5, 3, c.format, GL_LINEAR, GL_CLAMP_TO_EDGE, nullptr, GL_RED_INTEGER, GL_INT, false}))
 			<< c.name;
 		EXPECT_EQ(texture.width, 5) << c.name;
 		EXPECT_EQ(texture.height, 3) << c.name;
@@ -154,7 +154,7 @@ TEST_F(TextureTest, FilterWrapAndMipmapsAreSetAsAsked)
 	};
 	for (const Case& c : cases) {
 		Texture texture;
-		ASSERT_TRUE(texture.create(8, 4, GL_RGBA8, c.filter, c.wrap, nullptr, GL_RGBA, GL_UNSIGNED_BYTE, c.mipmaps))
+		ASSERT_TRUE(texture.create({8, 4, GL_RGBA8, c.filter, c.wrap, nullptr, GL_RGBA, GL_UNSIGNED_BYTE, c.mipmaps}))
 			<< c.name;
 		EXPECT_EQ(textureParameter(texture.id, GL_TEXTURE_MIN_FILTER), c.wantMin) << c.name;
 		EXPECT_EQ(textureParameter(texture.id, GL_TEXTURE_MAG_FILTER), static_cast<GLint>(c.filter)) << c.name;
@@ -198,7 +198,7 @@ TEST_F(TextureTest, CreateGivesBackActiveUnitUnitZeroBindingAndUnpackAlignment)
 			leaveErrorPending();
 
 		Texture texture;
-		EXPECT_EQ(texture.create(2, 2, GL_RGBA8, GL_LINEAR, GL_REPEAT, c.pixels, GL_RGBA, GL_UNSIGNED_BYTE, c.mipmaps),
+		EXPECT_EQ(texture.create({2, 2, GL_RGBA8, GL_LINEAR, GL_REPEAT, c.pixels, GL_RGBA, GL_UNSIGNED_BYTE, c.mipmaps}),
 			c.wantCreated)
 			<< c.name;
 
@@ -236,8 +236,8 @@ TEST_F(TextureTest, FailedCreateAnswersFalseAndLeavesNoTexture)
 	};
 	for (const Case& c : cases) {
 		Texture texture;
-		EXPECT_FALSE(texture.create(c.width, 4, c.format, GL_LINEAR, GL_CLAMP_TO_EDGE, nullptr, GL_RGBA,
-			GL_UNSIGNED_BYTE, false))
+		EXPECT_FALSE(texture.create({c.width, 4, c.format, GL_LINEAR, GL_CLAMP_TO_EDGE, nullptr, GL_RGBA,
+			GL_UNSIGNED_BYTE, false}))
 			<< c.name;
 		expectEmpty(texture, c.name);
 		EXPECT_TRUE(liveTextureNames().empty()) << c.name;
@@ -253,7 +253,7 @@ TEST_F(TextureTest, FailedCreateAnswersFalseAndLeavesNoTexture)
 TEST_F(TextureTest, ReleaseDeletesTheTextureAndZeroesTheRecord)
 {
 	Texture texture;
-	ASSERT_TRUE(texture.create(4, 4, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE, nullptr, GL_RGBA, GL_FLOAT, false));
+	ASSERT_TRUE(texture.create({4, 4, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE, nullptr, GL_RGBA, GL_FLOAT, false}));
 	const GLuint name = texture.id;
 	ASSERT_TRUE(glIsTexture(name));
 
@@ -269,14 +269,14 @@ TEST_F(TextureTest, ReleaseDeletesTheTextureAndZeroesTheRecord)
 TEST_F(TextureTest, RecreateReleasesFirstAndRefusesEmptySizes)
 {
 	Texture texture;
-	ASSERT_TRUE(texture.create(4, 4, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE, nullptr, GL_RGBA, GL_UNSIGNED_BYTE, false));
+	ASSERT_TRUE(texture.create({4, 4, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE, nullptr, GL_RGBA, GL_UNSIGNED_BYTE, false}));
 	const GLuint first = texture.id;
 
-	EXPECT_FALSE(texture.recreate(0, 4, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE, nullptr, GL_RGBA, GL_UNSIGNED_BYTE, false));
+	EXPECT_FALSE(texture.create({0, 4, GL_RGBA8, GL_LINEAR, GL_CLAMP_TO_EDGE, nullptr, GL_RGBA, GL_UNSIGNED_BYTE, false}));
 	expectEmpty(texture, "recreate at width 0");
 	EXPECT_FALSE(glIsTexture(first));
 
-	ASSERT_TRUE(texture.recreate(6, 2, GL_R8, GL_NEAREST, GL_REPEAT, nullptr, GL_RGBA, GL_UNSIGNED_BYTE, false));
+	ASSERT_TRUE(texture.create({6, 2, GL_R8, GL_NEAREST, GL_REPEAT, nullptr, GL_RGBA, GL_UNSIGNED_BYTE, false}));
 	EXPECT_EQ(texture.width, 6);
 	EXPECT_EQ(texture.height, 2);
 	EXPECT_EQ(texture.format, static_cast<std::uint32_t>(GL_R8));

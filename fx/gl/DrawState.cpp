@@ -26,10 +26,23 @@ BlendFactors factorsOf(BlendMode mode)
 	}
 }
 
-// The mask has 32 bits; a higher unit shares a bit, which at worst unbinds one extra target.
-std::uint32_t unitBit(std::int32_t unit)
+struct TargetBit {
+	GLenum target;
+	std::uint8_t bit;
+};
+
+constexpr TargetBit kTrackedTargets[] = {
+	{GL_TEXTURE_2D, DrawState::kBound2D},
+	{GL_TEXTURE_2D_ARRAY, DrawState::kBound2DArray},
+	{GL_TEXTURE_3D, DrawState::kBound3D},
+};
+
+std::uint8_t bitOf(GLenum target)
 {
-	return 1u << (static_cast<std::uint32_t>(unit) % 32u);
+	for (const TargetBit& tracked : kTrackedTargets)
+		if (tracked.target == target)
+			return tracked.bit;
+	return 0;
 }
 
 }  // namespace
@@ -51,18 +64,25 @@ void DrawState::deleteVertexArray()
 void DrawState::beginFrame(std::uint32_t hostFramebuffer)
 {
 	this->hostFramebuffer = hostFramebuffer;
-	maxUnit = -1;
 	blendOn = false;
 }
 
 void DrawState::bindTexture(std::int32_t unit, std::uint32_t texture, std::uint32_t target)
 {
+	const std::uint8_t bit = bitOf(target);
+	if (unit < 0 || unit >= kUnits || bit == 0)
+		return;
 	gl.glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
 	glBindTexture(target, texture);
-	if (target == GL_TEXTURE_2D_ARRAY)
-		arrayUnits |= unitBit(unit);
+	boundTargets[unit] |= bit;
 	if (unit > maxUnit)
 		maxUnit = unit;
+}
+
+void DrawState::generateMipmaps(std::int32_t unit, const Texture& texture)
+{
+	bindTexture(unit, texture);
+	gl.glGenerateMipmap(texture.target);
 }
 
 void DrawState::bindTarget(const RenderTarget& target)
@@ -109,14 +129,17 @@ void DrawState::reset()
 	glBlendFunc(GL_ONE, GL_ZERO);
 	blendOn = false;
 
-	// Only the units this frame used: walking every unit GL offers would cost dozens of calls.
+	// Only what was bound: walking every unit and target GL offers would cost dozens of calls,
+	// and would unbind what the host may keep bound on purpose.
 	for (std::int32_t unit = maxUnit; unit >= 0; --unit) {
+		if (boundTargets[unit] == 0)
+			continue;
 		gl.glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-		glBindTexture(GL_TEXTURE_2D, 0);
-		if (arrayUnits & unitBit(unit))
-			glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+		for (const TargetBit& tracked : kTrackedTargets)
+			if (boundTargets[unit] & tracked.bit)
+				glBindTexture(tracked.target, 0);
+		boundTargets[unit] = 0;
 	}
-	arrayUnits = 0;
 	gl.glActiveTexture(GL_TEXTURE0);
 	maxUnit = -1;
 

@@ -1,22 +1,36 @@
 #include "fx/gl/RenderTarget.h"
 
+#include <utility>
+
 #include "fx/gl/GlApi.h"
 
 namespace fx::gl {
 
-bool RenderTarget::create(std::int32_t width, std::int32_t height, std::uint32_t format, std::uint32_t filter,
-	std::uint32_t wrap)
+RenderTarget::RenderTarget(RenderTarget&& other) noexcept
+	: framebuffer(other.framebuffer), color(std::move(other.color))
+{
+	other.framebuffer = 0;
+}
+
+RenderTarget& RenderTarget::operator=(RenderTarget&& other) noexcept
+{
+	if (this != &other) {
+		release();
+		framebuffer = other.framebuffer;
+		color = std::move(other.color);
+		other.framebuffer = 0;
+	}
+	return *this;
+}
+
+bool RenderTarget::create(const TextureDesc& desc)
 {
 	release();
-	if (width <= 0 || height <= 0)
+	TextureDesc colorDesc = desc;
+	colorDesc.target = GL_TEXTURE_2D;
+	colorDesc.pixels = nullptr;
+	if (!color.create(colorDesc))
 		return false;
-
-	if (!color.create(width, height, format, filter, wrap, nullptr, GL_RGBA, GL_UNSIGNED_BYTE, false)) {
-		if (color.id != 0)
-			glDeleteTextures(1, &color.id);
-		color = Texture{};
-		return false;
-	}
 
 	// The caller's framebuffer stays bound on every way out.
 	GLint previousFramebuffer = 0;
@@ -40,14 +54,13 @@ bool RenderTarget::create(std::int32_t width, std::int32_t height, std::uint32_t
 	return true;
 }
 
-bool RenderTarget::ensure(std::int32_t width, std::int32_t height, std::uint32_t format, std::uint32_t filter,
-	std::uint32_t wrap)
+bool RenderTarget::ensure(const TextureDesc& desc)
 {
 	// Called every frame: an unchanged target must cost nothing, not even a GL query.
-	if (framebuffer != 0 && width == color.width && height == color.height && format == color.format)
+	if (framebuffer != 0 && desc.width == color.width && desc.height == color.height && desc.format == color.format)
 		return false;
 	// A failed creation leaves the target empty, so the next call simply tries again.
-	create(width, height, format, filter, wrap);
+	create(desc);
 	return true;
 }
 
@@ -56,9 +69,7 @@ void RenderTarget::release()
 	if (framebuffer != 0)
 		gl.glDeleteFramebuffers(1, &framebuffer);
 	framebuffer = 0;
-	if (color.id != 0)
-		glDeleteTextures(1, &color.id);
-	color = Texture{};
+	color.release();
 }
 
 }  // namespace fx::gl

@@ -7,7 +7,7 @@
 namespace fx::gl {
 
 static_assert(std::is_same_v<GLuint, std::uint32_t> && std::is_same_v<GLint, std::int32_t>,
-	"the record's fields are passed to GL by address");
+	"the texture's fields are passed to GL by address");
 
 namespace {
 
@@ -38,27 +38,58 @@ PixelLayout layoutFor(std::uint32_t internalFormat)
 	}
 }
 
+GLenum bindingOf(GLenum target)
+{
+	return target == GL_TEXTURE_3D ? GL_TEXTURE_BINDING_3D : GL_TEXTURE_BINDING_2D;
+}
+
 }  // namespace
 
-bool Texture::create(std::int32_t width, std::int32_t height, std::uint32_t format, std::uint32_t filter,
-	std::uint32_t wrap, const void* pixels, std::uint32_t pixelFormat, std::uint32_t pixelType, bool mipmaps)
+Texture::Texture(Texture&& other) noexcept
+	: id(other.id), target(other.target), width(other.width), height(other.height), depth(other.depth),
+	  format(other.format)
 {
-	*this = Texture{};
-	if (width <= 0 || height <= 0)
+	other.forget();
+}
+
+Texture& Texture::operator=(Texture&& other) noexcept
+{
+	if (this != &other) {
+		release();
+		id = other.id;
+		target = other.target;
+		width = other.width;
+		height = other.height;
+		depth = other.depth;
+		format = other.format;
+		other.forget();
+	}
+	return *this;
+}
+
+bool Texture::create(const TextureDesc& desc)
+{
+	release();
+	const bool is3D = desc.target == GL_TEXTURE_3D;
+	if ((!is3D && desc.target != GL_TEXTURE_2D) || desc.width <= 0 || desc.height <= 0 ||
+		(is3D && desc.depth <= 0))
 		return false;
+	const GLenum texTarget = desc.target;
 
 	// Hosts expect their texture state back exactly as it was; work on unit 0 and put it back.
 	GLint previousUnit = GL_TEXTURE0;
 	glGetIntegerv(GL_ACTIVE_TEXTURE, &previousUnit);
 	gl.glActiveTexture(GL_TEXTURE0);
 	GLint previousTexture = 0;
-	glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+	glGetIntegerv(bindingOf(texTarget), &previousTexture);
 
 	glGenTextures(1, &id);
-	glBindTexture(GL_TEXTURE_2D, id);
+	glBindTexture(texTarget, id);
 
-	if (!pixels) {
-		const PixelLayout layout = layoutFor(format);
+	GLenum pixelFormat = desc.pixelFormat;
+	GLenum pixelType = desc.pixelType;
+	if (!desc.pixels) {
+		const PixelLayout layout = layoutFor(desc.format);
 		pixelFormat = layout.format;
 		pixelType = layout.type;
 	}
@@ -67,42 +98,54 @@ bool Texture::create(std::int32_t width, std::int32_t height, std::uint32_t form
 	GLint previousAlignment = 4;
 	glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
 	glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-	glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, pixelFormat, pixelType, pixels);
+	if (is3D) {
+		gl.glTexImage3D(texTarget, 0, static_cast<GLint>(desc.format), desc.width, desc.height, desc.depth, 0,
+			pixelFormat, pixelType, desc.pixels);
+	} else {
+		glTexImage2D(texTarget, 0, static_cast<GLint>(desc.format), desc.width, desc.height, 0, pixelFormat,
+			pixelType, desc.pixels);
+	}
 	glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
 
 	// The texture itself says whether the storage was made. glGetError would not do: it cannot
 	// tell whose error it reports, and reading it would swallow one the host left pending.
 	GLint madeWidth = 0;
 	GLint madeHeight = 0;
-	glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &madeWidth);
-	glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &madeHeight);
-	const bool made = madeWidth == width && madeHeight == height;
+	GLint madeDepth = 1;
+	glGetTexLevelParameteriv(texTarget, 0, GL_TEXTURE_WIDTH, &madeWidth);
+	glGetTexLevelParameteriv(texTarget, 0, GL_TEXTURE_HEIGHT, &madeHeight);
+	if (is3D)
+		glGetTexLevelParameteriv(texTarget, 0, GL_TEXTURE_DEPTH, &madeDepth);
+	const std::int32_t wantDepth = is3D ? desc.depth : 1;
+	const bool made = madeWidth == desc.width && madeHeight == desc.height && madeDepth == wantDepth;
 
 	if (made) {
-		if (mipmaps) {
-			gl.glGenerateMipmap(GL_TEXTURE_2D);
-			glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+		if (desc.mipmaps) {
+			gl.glGenerateMipmap(texTarget);
+			glTexParameteri(texTarget, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
 		} else {
-			glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));
+			glTexParameteri(texTarget, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(desc.filter));
 		}
-		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
-		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrap));
-		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrap));
+		glTexParameteri(texTarget, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(desc.filter));
+		glTexParameteri(texTarget, GL_TEXTURE_WRAP_S, static_cast<GLint>(desc.wrap));
+		glTexParameteri(texTarget, GL_TEXTURE_WRAP_T, static_cast<GLint>(desc.wrap));
+		if (is3D)
+			glTexParameteri(texTarget, GL_TEXTURE_WRAP_R, static_cast<GLint>(desc.wrap));
 	}
 
-	glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+	glBindTexture(texTarget, static_cast<GLuint>(previousTexture));
 	gl.glActiveTexture(static_cast<GLenum>(previousUnit));
 
-	// A failed creation must not leave a texture behind: the caller only learns "false" and
-	// would never delete it.
+	// A failed creation must not leave a texture behind: the caller only learns "false".
 	if (!made) {
-		glDeleteTextures(1, &id);
-		*this = Texture{};
+		release();
 		return false;
 	}
-	this->width = width;
-	this->height = height;
-	this->format = format;
+	target = texTarget;
+	width = desc.width;
+	height = desc.height;
+	depth = wantDepth;
+	format = desc.format;
 	return true;
 }
 
@@ -110,16 +153,17 @@ void Texture::release()
 {
 	if (id != 0)
 		glDeleteTextures(1, &id);
-	*this = Texture{};
+	forget();
 }
 
-bool Texture::recreate(std::int32_t width, std::int32_t height, std::uint32_t format, std::uint32_t filter,
-	std::uint32_t wrap, const void* pixels, std::uint32_t pixelFormat, std::uint32_t pixelType, bool mipmaps)
+void Texture::forget()
 {
-	release();
-	if (width <= 0 || height <= 0)
-		return false;
-	return create(width, height, format, filter, wrap, pixels, pixelFormat, pixelType, mipmaps);
+	id = 0;
+	target = 0;
+	width = 0;
+	height = 0;
+	depth = 0;
+	format = 0;
 }
 
 }  // namespace fx::gl
