@@ -12,6 +12,8 @@ public:
 	CFFGLPlugin() = default;
 	~CFFGLPlugin() override = default;
 
+	// With the host's context current; the instance resolves whatever GL it calls here, since
+	// the dispatch knows nothing of GL beyond the records it passes on.
 	virtual FFResult InitGL(const FFGLViewportStruct* viewport) = 0;
 	virtual FFResult DeInitGL() = 0;
 	virtual char* GetParameterDisplay(FFUInt32 index) = 0;
