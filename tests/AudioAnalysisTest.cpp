@@ -72,11 +72,12 @@ TEST(TrackAnalysis, SilenceIsLowClicksAreLoudAndTheGridSitsOnTheClicks)
 
 	ASSERT_TRUE(analysis->grid) << analysis->beats.size() << " beats tracked";
 	const BeatGrid& grid = *analysis->grid;
-	EXPECT_NEAR(grid.bpm(), track.bpm, 0.5);
-	// The grid holds every click, the ones before the tracker locked too, and its downbeats are
-	// the clicks with a kick.
+	EXPECT_NEAR(grid.bpm(), track.bpm, 0.1);
+	// The grid holds every click, the ones before the tracker locked too, closer than the
+	// tracker's own beats (drawn to the onsets heard near them), and its downbeats are the
+	// clicks with a kick.
 	for (std::size_t c = 0; c < clicks.size(); ++c) {
-		EXPECT_NEAR(nearestGridBeat(grid, clicks[c]), clicks[c], kFrame) << "click " << c;
+		EXPECT_NEAR(nearestGridBeat(grid, clicks[c]), clicks[c], 0.01) << "click " << c;
 		const double phase = grid.barPhaseAt(clicks[c]);
 		const double fromBarStart = std::min(phase, 1.0 - phase) * kBeatsPerBar * grid.period;
 		if (c % 4 == 0)

@@ -31,10 +31,12 @@ AudioAnalysis AudioAnalyser::finish() const
 	analysis.seconds = static_cast<double>(samples_) / sampleRate_;
 	analysis.level = level_.envelope();
 	analysis.beats = tracker_.beats();
-	if (const std::optional<BeatFit> fit = fitBeats(analysis.beats)) {
+	if (const std::optional<BeatFit> tracked = fitBeats(analysis.beats)) {
+		// The tracker finds the beat; the onsets on its grid say exactly where it falls.
+		const BeatFit fit = fitOnsets(*tracked, tracker_.onsets());
 		const LoudnessMeter& bass = bass_;
 		analysis.grid = placeDownbeats(
-			*fit, [&bass](double at) { return bass.rmsBetween(at - kAccentBefore, at + kAccentAfter); },
+			fit, [&bass](double at) { return bass.rmsBetween(at - kAccentBefore, at + kAccentAfter); },
 			analysis.seconds);
 	}
 	return analysis;

@@ -100,6 +100,32 @@ double beatsOn(const Line& line, const std::vector<double>& beats, std::vector<d
 	return agreement;
 }
 
+// Least squares over the times that agree with `line`; a better line may gather more of them,
+// until the set stops changing.
+std::optional<BeatFit> refineOn(Line line, const std::vector<double>& times)
+{
+	std::vector<double> on;
+	std::vector<double> numbers;
+	std::vector<double> lastNumbers;
+	for (int pass = 0; pass < kRefits; ++pass) {
+		beatsOn(line, times, &on, &numbers);
+		if (static_cast<int>(on.size()) < kMinBeats)
+			return std::nullopt;
+		const std::optional<Line> refit = fitLine(on, numbers);
+		if (!refit)
+			return std::nullopt;
+		line = *refit;
+		if (numbers == lastNumbers)
+			break;
+		lastNumbers = numbers;
+	}
+	BeatFit fit;
+	fit.period = line.period;
+	fit.firstBeat = line.origin + numbers.front() * line.period;
+	fit.beatsUsed = static_cast<int>(on.size());
+	return fit;
+}
+
 }  // namespace
 
 std::optional<BeatFit> fitBeats(const std::vector<double>& beats)
@@ -135,27 +161,14 @@ std::optional<BeatFit> fitBeats(const std::vector<double>& beats)
 	if (!best)
 		return std::nullopt;
 
-	// Least squares over the beats that agree; a better line may gather more of them, until the
-	// set stops changing.
-	Line line = *best;
-	std::vector<double> lastNumbers;
-	for (int pass = 0; pass < kRefits; ++pass) {
-		beatsOn(line, beats, &times, &numbers);
-		if (static_cast<int>(times.size()) < kMinBeats)
-			return std::nullopt;
-		const std::optional<Line> refit = fitLine(times, numbers);
-		if (!refit)
-			return std::nullopt;
-		line = *refit;
-		if (numbers == lastNumbers)
-			break;
-		lastNumbers = numbers;
-	}
-	BeatFit fit;
-	fit.period = line.period;
-	fit.firstBeat = line.origin + numbers.front() * line.period;
-	fit.beatsUsed = static_cast<int>(times.size());
-	return fit;
+	return refineOn(*best, beats);
+}
+
+BeatFit fitOnsets(const BeatFit& fit, const std::vector<double>& onsets)
+{
+	// Music whose onsets mostly fall between the beats keeps the tracker's grid.
+	const std::optional<BeatFit> drawn = refineOn(Line{ fit.firstBeat, fit.period }, onsets);
+	return drawn && drawn->beatsUsed * 2 >= fit.beatsUsed ? *drawn : fit;
 }
 
 double BeatGrid::barPhaseAt(double seconds) const

@@ -24,6 +24,11 @@ struct BeatFit {
 std::optional<BeatFit> fitBeats(const std::vector<double>& beats);
 constexpr int kMinBeats = 4;
 
+// The grid of `fit` drawn onto the onsets that fall on it: least squares over the onset nearest
+// each of its beats, where one is close. `fit` as it was when fewer onsets than half its beats
+// agree with it.
+BeatFit fitOnsets(const BeatFit& fit, const std::vector<double>& onsets);
+
 struct BeatGrid {
 	double period = 0.5;    // seconds per beat
 	double downbeat = 0.0;  // a time at which a bar starts

@@ -1,5 +1,6 @@
 #pragma once
-// Beat times of a whole track from aubio's beat tracker, fed the samples as they are decoded.
+// Beat times of a whole track from aubio's beat tracker, and the onsets aubio hears (the starts
+// of notes and drum hits), fed the samples as they are decoded.
 
 #include <cstddef>
 #include <memory>
@@ -19,11 +20,15 @@ public:
 
 	// Every beat reported so far, in seconds from the start of the track, rising.
 	const std::vector<double>& beats() const { return beats_; }
+	// Every onset so far, likewise. Placed within a few milliseconds, where the tracker's beats
+	// land on its hops and wander with its tempo estimate.
+	const std::vector<double>& onsets() const { return onsets_; }
 
 private:
 	struct Aubio;
 	std::unique_ptr<Aubio> aubio_;
 	std::vector<double> beats_;
+	std::vector<double> onsets_;
 };
 
 }  // namespace tools::audio

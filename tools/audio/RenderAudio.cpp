@@ -60,7 +60,8 @@ std::string RenderAudio::summary() const
 	if (const std::optional<BeatGrid>& grid = cues_.grid()) {
 		// The first downbeat at or after the start of the track.
 		const double bar = grid->period * kBeatsPerBar;
-		const double first = grid->downbeat - std::floor(grid->downbeat / bar) * bar;
+		// A downbeat a hair before a whole bar is on it, not a bar later.
+		const double first = std::max(0.0, grid->downbeat - std::floor(grid->downbeat / bar + 1e-6) * bar);
 		std::snprintf(text, sizeof text, ", %.1f bpm (%zu beats tracked), first downbeat at %.2f s", grid->bpm(),
 			analysis.beats.size(), first);
 		line += text;
