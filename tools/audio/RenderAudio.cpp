@@ -60,8 +60,8 @@ std::string RenderAudio::summary() const
 	if (const std::optional<BeatGrid>& grid = cues_.grid()) {
 		// The first downbeat at or after the start of the track.
 		const double bar = grid->period * kBeatsPerBar;
-		// A downbeat a hair before a whole bar is on it, not a bar later.
-		const double first = std::max(0.0, grid->downbeat - std::floor(grid->downbeat / bar + 1e-6) * bar);
+		// A downbeat a few milliseconds before the start is heard at the start, not a bar later.
+		const double first = std::max(0.0, grid->downbeat - std::floor((grid->downbeat + 0.005) / bar) * bar);
 		std::snprintf(text, sizeof text, ", %.1f bpm (%zu beats tracked), first downbeat at %.2f s", grid->bpm(),
 			analysis.beats.size(), first);
 		line += text;
