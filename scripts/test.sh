@@ -6,12 +6,27 @@ build=${EMBERLICH_BUILD_DIR:-$root/build}
 # The Windows DLL (cross build, PE checks, Wine run; CTest label "windows") is part of every
 # run; EMBERLICH_SKIP_WINDOWS=1 leaves it out for quick local runs.
 # ffmpeg comes too, so the clip tests run (they skip where it is missing).
+# Then the same library, host and tests again with ASan and UBSan (clang) into $build-asan,
+# their Linux tests, and a minute of fuzzing plugMain (scripts/test-sanitize.sh);
+# EMBERLICH_SKIP_SANITIZE=1 leaves that out.
 setup_args=(--video --windows)
 ctest_args=()
 if [ "${EMBERLICH_SKIP_WINDOWS:-0}" = 1 ]; then
 	setup_args=(--video)
 	ctest_args=(-LE windows)
 fi
+sanitize=1
+if [ "${EMBERLICH_SKIP_SANITIZE:-0}" = 1 ]; then
+	sanitize=0
+else
+	setup_args+=(--sanitize)
+fi
 "$root/scripts/setup.sh" "${setup_args[@]}"
 "$root/scripts/build.sh"
-ctest --test-dir "$build" --output-on-failure --timeout 900 -j2 "${ctest_args[@]}"
+# The sanitizer run goes on after a failure here, so one run shows both; either fails the script.
+status=0
+ctest --test-dir "$build" --output-on-failure --timeout 900 -j2 "${ctest_args[@]}" || status=$?
+if [ "$sanitize" = 1 ]; then
+	"$root/scripts/test-sanitize.sh" "$build-asan" || status=1
+fi
+exit "$status"

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The library, host and tests built again with AddressSanitizer and UndefinedBehaviorSanitizer
+# (clang) into BUILD_DIR, their Linux tests run there, then the plugMain fuzzer for a bounded
+# time over a copy of the seed corpus. Any sanitizer report or fuzzer finding fails the run.
+# usage: scripts/test-sanitize.sh BUILD_DIR [FUZZ_SECONDS]   (default 60 s)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+asan=${1:?usage: scripts/test-sanitize.sh BUILD_DIR [FUZZ_SECONDS]}
+fuzz_seconds=${2:-60}
+
+# Stop at the first report, with a stack.
+export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1:check_initialization_order=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# Mesa's own leaks, never the project's code, are suppressed by the driver's module name.
+export LSAN_OPTIONS=suppressions=$root/tests/fuzz/mesa-leaks.supp:print_suppressions=0
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	-DEMBERLICH_FUZZER=ON >/dev/null
+cmake --build "$asan"
+
+# Mesa unloads its driver with the last display, and two 56-byte blocks that only the driver's
+# own data pointed at are reported at exit from "<unknown module>", which no suppression can
+# name. Loaded from the start, the driver stays to the end and its blocks stay reachable.
+driver=""
+for dir in "/usr/lib/$(uname -m)-linux-gnu/dri" /usr/lib64/dri /usr/lib/dri; do
+	if [ -f "$dir/swrast_dri.so" ]; then
+		driver=$dir/swrast_dri.so
+		break
+	fi
+done
+
+# The Windows DLL and its Wine run are the ordinary build's business.
+LD_PRELOAD=$driver ctest --test-dir "$asan" --output-on-failure --timeout 900 -j2 -LE windows
+
+# The fuzzer adds what it learns to its first corpus folder: a copy, so the seeds stay as they are.
+corpus=$asan/fuzz-corpus
+findings=$asan/fuzz-findings
+rm -rf "$corpus"
+mkdir -p "$findings"
+cp -r "$root/tests/fuzz/corpus" "$corpus"
+log=$asan/fuzz.log
+echo "Fuzzing plugMain for ${fuzz_seconds} s (log: $log, findings: $findings/)"
+status=0
+"$asan/plugmain_fuzzer" -max_total_time="$fuzz_seconds" -timeout=120 -rss_limit_mb=4096 \
+	-print_final_stats=1 -artifact_prefix="$findings/" "$corpus" >"$log" 2>&1 || status=$?
+executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+echo "Fuzzer: ${executions:-?} executions in ${fuzz_seconds} s, corpus $(ls "$corpus" | wc -l) inputs"
+if [ "$status" != 0 ]; then
+	tail -n 60 "$log"
+	echo "Fuzzer finding (exit $status); reproduce with: $asan/plugmain_fuzzer $findings/<file>" >&2
+	exit 1
+fi
