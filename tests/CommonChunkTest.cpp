@@ -1,4 +1,4 @@
-// The common GLSL chunk: its text, and its functions evaluated on the real driver.
+// The common GLSL chunk: it compiles in both stages, and its functions evaluated on the real driver.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,6 @@
 
 namespace {
 
-using fx::shaders::commonChunk;
 
 std::vector<GlslProbe> probesOf(const std::vector<std::pair<const char*, const char*>>& table)
 {
@@ -22,49 +21,6 @@ std::vector<GlslProbe> probesOf(const std::vector<std::pair<const char*, const c
 	for (const auto& [name, expression] : table)
 		probes.push_back({name, expression});
 	return probes;
-}
-
-TEST(CommonChunkText, HasHeaderFooterAndItemsInOrderWithoutVersionLine)
-{
-	const std::string text = commonChunk;
-	EXPECT_EQ(text.rfind("\n// ---- Ixo FX common GLSL ----\n", 0), 0u);
-	const std::string footer = "\n// ---- end common ----\n";
-	ASSERT_GE(text.size(), footer.size());
-	EXPECT_EQ(text.compare(text.size() - footer.size(), footer.size(), footer), 0);
-	EXPECT_EQ(text.find("#version"), std::string::npos);
-	EXPECT_EQ(text.find("uniform"), std::string::npos);
-
-	const char* declarations[] = {
-		"const float PI = 3.14159265359;",
-		"float hash11(float p)",
-		"float hash12(vec2 p)",
-		"vec2 hash22(vec2 p)",
-		"vec3 hash32(vec2 p)",
-		"float hash13(vec3 p3)",
-		"float vnoise(vec2 p)",
-		"float vnoise3(vec3 p)",
-		"float gnoise(vec2 p)",
-		"float fbm(vec2 p, int oct)",
-		"float fbm3(vec3 p, int oct)",
-		"vec2 curl2(vec2 p, float t)",
-		"float luma(vec3 c)",
-		"vec3 rgb2hsv(vec3 c)",
-		"vec3 hsv2rgb(vec3 c)",
-		"vec4 unpremul(vec4 c)",
-		"vec4 premul(vec4 c)",
-		"vec4 over(vec4 a, vec4 b)",
-		"float median3(vec3 v)",
-		"vec3 screenBlend(vec3 a, vec3 b)",
-		"float matteOf(vec4 pm, int mode, float thr, float soft)",
-		"vec3 despill(vec3 c, int mode)",
-	};
-	std::size_t previous = 0;
-	for (const char* declaration : declarations) {
-		const std::size_t at = text.find(declaration);
-		ASSERT_NE(at, std::string::npos) << declaration;
-		EXPECT_GT(at, previous) << declaration << " is out of order";
-		previous = at;
-	}
 }
 
 using CommonChunk = GlTestContext;

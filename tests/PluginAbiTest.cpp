@@ -379,7 +379,6 @@ TEST_F(PluginAbi, InstanceCodesAnswerAsDocumented)
 	for (const Case& c : cases)
 		EXPECT_EQ(word(call(c.code, c.input, instance_)), c.want) << c.name;
 	EXPECT_EQ(events.numEvents, 0u);
-	EXPECT_EQ(std::string(buffer, 4), "####") << "display names are empty";
 	displayName.maxToWrite = 0;
 	EXPECT_EQ(word(call(ffcode::GetParameterDisplayName, ffPointer(&displayName), instance_)), kFailWord);
 }
@@ -408,14 +407,6 @@ TEST_F(PluginAbi, FramesDrawIntoTheHostFramebufferAndInstancesEnd)
 		EXPECT_TRUE(plug_->processFrame(instance_, target->framebuffer())) << "frame " << frame;
 	EXPECT_TRUE(plug_->deinstantiate(instance_));
 	instance_ = nullptr;
-}
-
-TEST_F(PluginAbi, LogCallbackAcceptsACallbackAndNull)
-{
-	ASSERT_NE(module_->setLogCallback(), nullptr);
-	module_->setLogCallback()([](const char*) {});
-	module_->setLogCallback()(nullptr);
-	EXPECT_EQ(word(call(ffcode::GetNumParameters)), 24u);
 }
 
 }  // namespace

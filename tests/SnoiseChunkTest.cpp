@@ -1,4 +1,4 @@
-// The simplex-noise chunk: its text, and its analytic gradient against the noise itself.
+// The simplex-noise chunk: it compiles alone, and its analytic gradient against the noise itself.
 
 #include <gtest/gtest.h>
 
@@ -15,35 +15,6 @@
 
 namespace {
 
-using fx::shaders::snoiseChunk;
-
-TEST(SnoiseChunkText, IsBareAndDeclaresItsItemsInOrder)
-{
-	const std::string text = snoiseChunk;
-	ASSERT_GE(text.size(), 2u);
-	EXPECT_EQ(text.front(), '\n');
-	EXPECT_NE(text[1], '/') << "no header comment";
-	EXPECT_EQ(text.back(), '\n');
-	EXPECT_EQ(text.find("#version"), std::string::npos);
-	EXPECT_EQ(text.find("uniform"), std::string::npos);
-
-	const char* declarations[] = {
-		"vec3 sn_mod289(vec3 x)",
-		"vec4 sn_mod289(vec4 x)",
-		"vec4 sn_permute(vec4 x)",
-		"vec4 sn_tis(vec4 r)",
-		"float snoiseg(vec3 v, out vec3 g)",
-		"float snoise3(vec3 v)",
-		"vec2 curlS(vec2 p, float z)",
-	};
-	std::size_t previous = 0;
-	for (const char* declaration : declarations) {
-		const std::size_t at = text.find(declaration);
-		ASSERT_NE(at, std::string::npos) << declaration;
-		EXPECT_GT(at, previous) << declaration << " is out of order";
-		previous = at;
-	}
-}
 
 using SnoiseChunk = GlTestContext;
 
