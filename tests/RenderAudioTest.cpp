@@ -131,7 +131,7 @@ TEST(RenderAudio, BadAudioOptionsStopBeforeAnythingIsWritten)
 		{ { "--audio", track, "--audio-band", "loud" }, "'loud' must be all, bass, mid or treble" },
 		{ { "--audio", track, "--audio-gain", "0" }, "'0' must be a number above 0 and at most 100" },
 		{ { "--audio", track, "--beat-offset", "90" }, "'90' must be a number of seconds from -60 to 60" },
-		{ { "--audio-gain", "2" }, "--audio-gain requires --audio" },
+		{ { "--audio-gain", "2" }, "--audio-gain: needs --audio" },
 	};
 	for (const Case& c : cases) {
 		std::vector<std::string> args = { "render", "--size", "32x18", "--warmup", "0", "-o", "clip.mp4" };

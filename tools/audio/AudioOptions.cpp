@@ -51,7 +51,7 @@ std::optional<double> beatOffset(const std::string& text, std::string* error)
 
 void defineAudioOptions(CLI::App* app, AudioOptions* options)
 {
-	CLI::Option* audio = addParsedOption<std::string>(app, "--audio", &options->file, trackFile,
+	addParsedOption<std::string>(app, "--audio", &options->file, trackFile,
 		"a track (anything ffmpeg decodes) that drives the fire: its loudness sets\n"
 		"Audio Level and its beats, tracked over the whole file and fitted to one\n"
 		"grid, are sent as the host's tempo and bar phase. The clip takes the\n"
@@ -64,20 +64,26 @@ void defineAudioOptions(CLI::App* app, AudioOptions* options)
 		"scales the track's Audio Level, 1 putting the loud parts at about 1\n"
 		"(default 1)")
 		->type_name("G")
-		->group("audio")
-		->needs(audio);
+		->group("audio");
 	addParsedOption<AudioBand>(app, "--audio-band", &options->band, band,
 		"what drives Audio Level: all, bass (default: the kick and bass line,\n"
 		"which carry the beat), mid or treble")
 		->type_name("BAND")
-		->group("audio")
-		->needs(audio);
+		->group("audio");
 	addParsedOption<double>(app, "--beat-offset", &options->beatOffset, beatOffset,
 		"seconds the beat grid moves, later when positive (default 0)")
 		->type_name("S")
-		->group("audio")
-		->needs(audio);
-	app->parse_complete_callback([app, options] { options->framesGiven = app->count("--frames") > 0; });
+		->group("audio");
+	app->parse_complete_callback([app, options] {
+		options->framesGiven = app->count("--frames") > 0;
+		// Checked here rather than by CLI11's own rule, which would crowd the help text.
+		if (app->count("--audio") > 0)
+			return;
+		for (const char* name : { "--audio-gain", "--audio-band", "--beat-offset" }) {
+			if (app->count(name) > 0)
+				throw CLI::ValidationError(name, "needs --audio");
+		}
+	});
 }
 
 }  // namespace tools::audio
