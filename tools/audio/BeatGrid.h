@@ -18,8 +18,9 @@ struct BeatFit {
 	int beatsUsed = 0;       // tracked beats on the grid; the rest were doubles or strays
 };
 
-// Least-squares tempo and phase over beats numbered along the grid, so a missing beat leaves a
-// gap in the numbering rather than a long beat, and a stray one is dropped. None with fewer
+// The grid most of the beats agree with, then least-squares tempo and phase over the beats on
+// it, numbered along the grid: a missing beat leaves a gap in the numbering rather than a long
+// beat, and a stray one, or one from before the tracker locked, is left out. None with fewer
 // than kMinBeats beats that agree.
 std::optional<BeatFit> fitBeats(const std::vector<double>& beats);
 constexpr int kMinBeats = 4;
