@@ -1,20 +1,50 @@
-# add_gl_test(<name> <sources>...): an in-process test with a headless context and the GL toolkit.
-function(add_gl_test name)
-	add_executable(${name} ${ARGN})
-	target_link_libraries(${name} PRIVATE fxkit emberlich_host GTest::gtest_main)
-	target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# emberlich_test(<Name> [GL] [PLUGIN] [TOOL] [LIST_AT_TEST_TIME] [FOLDER <dir>] [SOURCES <files>...]
+#                [LIBS <libraries>...] [DEFINES <definitions>...] [PROPERTIES <properties>...])
+#
+# Every test program is made here, one per test file: tests/<Name>.cpp builds the executable
+# <Name>, and its GoogleTest cases become CTest tests named Suite.Case, so `ctest -R DrawState`
+# finds DrawStateTest's cases.
+#   GL                 in-process, with a headless GL context and the GL toolkit (fxkit, host library)
+#   PLUGIN             loads the built plugin binary through the host library; EMBERLICH_PLUGIN_PATH names it
+#   TOOL               runs the built `emberlich` tool (tests/RenderToolRun.h); REFUSING_PLUGIN_PATH
+#                      names a plugin that refuses every instance
+#   LIST_AT_TEST_TIME  lists its cases when the tests run instead of at build time
+#   FOLDER             the test file lives in tests/<dir>/ instead
+#   SOURCES, LIBS, DEFINES  further files, libraries and compile definitions
+#   PROPERTIES         CTest properties for every case
+function(emberlich_test name)
+	cmake_parse_arguments(PARSE_ARGV 1 arg "GL;PLUGIN;TOOL;LIST_AT_TEST_TIME" "FOLDER"
+		"SOURCES;LIBS;DEFINES;PROPERTIES")
+	set(folder ${PROJECT_SOURCE_DIR}/tests)
+	if(arg_FOLDER)
+		set(folder ${folder}/${arg_FOLDER})
+	endif()
+	add_executable(${name} ${folder}/${name}.cpp ${arg_SOURCES})
+	target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR})
+	target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest_main)
+	target_compile_definitions(${name} PRIVATE ${arg_DEFINES})
+	if(arg_GL)
+		target_link_libraries(${name} PRIVATE fxkit emberlich_host)
+	endif()
+	if(arg_PLUGIN)
+		target_link_libraries(${name} PRIVATE emberlich_host)
+		target_compile_definitions(${name} PRIVATE EMBERLICH_PLUGIN_PATH="$<TARGET_FILE:Emberlich>")
+		add_dependencies(${name} Emberlich)
+	endif()
+	if(arg_TOOL)
+		target_link_libraries(${name} PRIVATE render_tool_run)
+		target_compile_definitions(${name} PRIVATE REFUSING_PLUGIN_PATH="$<TARGET_FILE:RenderRefusingPlugin>"
+			EMBERLICH_VERSION="${PROJECT_VERSION}")
+		add_dependencies(${name} emberlich Emberlich RenderRefusingPlugin)
+	endif()
 	emberlich_warnings(${name})
-	gtest_discover_tests(${name})
-endfunction()
-
-# add_plugin_test(<name> <source> [PROPERTIES ...]): a test that loads the built plugin binary
-# through the headless host only, as a host application would; EMBERLICH_PLUGIN_PATH names it.
-function(add_plugin_test name source)
-	add_executable(${name} ${source})
-	target_link_libraries(${name} PRIVATE emberlich_host GTest::gtest_main)
-	target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-	target_compile_definitions(${name} PRIVATE EMBERLICH_PLUGIN_PATH="$<TARGET_FILE:Emberlich>")
-	add_dependencies(${name} Emberlich)
-	emberlich_warnings(${name})
-	gtest_discover_tests(${name} ${ARGN})
+	set(discovery)
+	if(arg_LIST_AT_TEST_TIME)
+		set(discovery DISCOVERY_MODE PRE_TEST)
+	endif()
+	if(arg_PROPERTIES)
+		gtest_discover_tests(${name} ${discovery} PROPERTIES ${arg_PROPERTIES})
+	else()
+		gtest_discover_tests(${name} ${discovery})
+	endif()
 endfunction()

@@ -1,6 +1,6 @@
 # The real plugin binary, loaded and driven by the headless host.
-add_plugin_test(PluginAbiTest ${CMAKE_CURRENT_LIST_DIR}/PluginAbiTest.cpp)
-add_plugin_test(HostStateTest ${CMAKE_CURRENT_LIST_DIR}/HostStateTest.cpp)
+emberlich_test(PluginAbiTest PLUGIN)
+emberlich_test(HostStateTest PLUGIN)
+emberlich_test(HostileHostTest PLUGIN)
 # The plugin reads the fixed step once, before its first frame.
-add_plugin_test(EndToEndTest ${CMAKE_CURRENT_LIST_DIR}/EndToEndTest.cpp PROPERTIES ENVIRONMENT "RARUZ_FIXED_DT=0.04")
-add_plugin_test(HostileHostTest ${CMAKE_CURRENT_LIST_DIR}/HostileHostTest.cpp)
+emberlich_test(EndToEndTest PLUGIN PROPERTIES ENVIRONMENT "RARUZ_FIXED_DT=0.04")

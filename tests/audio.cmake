@@ -5,14 +5,7 @@ target_link_libraries(audio_fixture PUBLIC GTest::gtest)
 target_include_directories(audio_fixture PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 emberlich_warnings(audio_fixture)
 
-add_executable(AudioAnalysisTest ${CMAKE_CURRENT_LIST_DIR}/AudioAnalysisTest.cpp)
-target_link_libraries(AudioAnalysisTest PRIVATE emberlich_tool render_tool_run audio_fixture GTest::gtest_main)
-emberlich_warnings(AudioAnalysisTest)
-gtest_discover_tests(AudioAnalysisTest)
+emberlich_test(AudioAnalysisTest LIBS emberlich_tool render_tool_run audio_fixture)
 
 # The built tool rendering the real plugin with a generated track.
-add_executable(RenderAudioTest ${CMAKE_CURRENT_LIST_DIR}/RenderAudioTest.cpp)
-target_link_libraries(RenderAudioTest PRIVATE render_tool_run audio_fixture GTest::gtest_main)
-add_dependencies(RenderAudioTest emberlich)
-emberlich_warnings(RenderAudioTest)
-gtest_discover_tests(RenderAudioTest)
+emberlich_test(RenderAudioTest TOOL LIBS audio_fixture)

@@ -1,1 +1,2 @@
-add_gl_test(DispatchKitTest ${CMAKE_CURRENT_LIST_DIR}/DispatchKitTest.cpp)
+# The dispatch's failure paths, in-process with a small plugin of the kit.
+emberlich_test(DispatchKitTest GL)

@@ -1,9 +1,6 @@
-add_executable(FrameClockTest ${CMAKE_CURRENT_LIST_DIR}/FrameClockTest.cpp)
-target_link_libraries(FrameClockTest PRIVATE fxkit GTest::gtest_main)
-emberlich_warnings(FrameClockTest)
-gtest_discover_tests(FrameClockTest)
-
-add_gl_test(FrameDriverTest ${CMAKE_CURRENT_LIST_DIR}/FrameDriverTest.cpp)
+# The frame driver: its clock and beat, then frames on the real driver.
+emberlich_test(FrameClockTest LIBS fxkit)
+emberlich_test(FrameDriverTest GL)
 
 # The fixed step is read once per process: one process per value of the variable.
 add_executable(FixedStepProbe ${CMAKE_CURRENT_LIST_DIR}/FixedStepProbe.cpp)

@@ -1,10 +1,6 @@
 # The `emberlich` tool: its command-line rules in-process, and the built tool rendering the
 # built plugin on the real driver, as a user runs it.
-add_executable(ToolOptionsTest ${CMAKE_CURRENT_LIST_DIR}/ToolOptionsTest.cpp)
-target_link_libraries(ToolOptionsTest PRIVATE emberlich_tool GTest::gtest_main)
-add_dependencies(ToolOptionsTest Emberlich)
-emberlich_warnings(ToolOptionsTest)
-gtest_discover_tests(ToolOptionsTest)
+emberlich_test(ToolOptionsTest LIBS emberlich_tool)
 
 # A source plugin that refuses every instance.
 add_library(RenderRefusingPlugin MODULE ${CMAKE_CURRENT_LIST_DIR}/RenderRefusingPlugin.cpp)
@@ -18,11 +14,5 @@ target_compile_definitions(render_tool_run PRIVATE EMBERLICH_TOOL_PATH="$<TARGET
 emberlich_warnings(render_tool_run)
 
 foreach(test IN ITEMS RenderErrorsTest RenderImageTest RenderParamsTest RenderStopTest SheetCommandTest)
-	add_executable(${test} ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp)
-	target_link_libraries(${test} PRIVATE render_tool_run GTest::gtest_main)
-	target_compile_definitions(${test} PRIVATE REFUSING_PLUGIN_PATH="$<TARGET_FILE:RenderRefusingPlugin>"
-		EMBERLICH_VERSION="${PROJECT_VERSION}")
-	add_dependencies(${test} emberlich RenderRefusingPlugin)
-	emberlich_warnings(${test})
-	gtest_discover_tests(${test})
+	emberlich_test(${test} TOOL)
 endforeach()

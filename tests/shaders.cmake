@@ -7,17 +7,12 @@ target_link_libraries(glsl_rig PUBLIC fxkit GTest::gtest)
 target_include_directories(glsl_rig PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 emberlich_warnings(glsl_rig)
 
-add_gl_test(shader_program_test
-	${CMAKE_CURRENT_LIST_DIR}/ShaderSourceTest.cpp
-	${CMAKE_CURRENT_LIST_DIR}/ShaderProgramTest.cpp
-	${CMAKE_CURRENT_LIST_DIR}/ShaderSourceListTest.cpp)
-target_link_libraries(shader_program_test PRIVATE glsl_rig)
-
-add_gl_test(glsl_chunk_test
-	${CMAKE_CURRENT_LIST_DIR}/GlslRigTest.cpp
-	${CMAKE_CURRENT_LIST_DIR}/CommonChunkTest.cpp
-	${CMAKE_CURRENT_LIST_DIR}/SnoiseChunkTest.cpp)
-target_link_libraries(glsl_chunk_test PRIVATE glsl_rig)
+emberlich_test(ShaderSourceTest GL LIBS glsl_rig)
+emberlich_test(ShaderProgramTest GL LIBS glsl_rig)
+emberlich_test(ShaderSourceListTest GL LIBS glsl_rig)
+emberlich_test(GlslRigTest GL LIBS glsl_rig)
+emberlich_test(CommonChunkTest GL LIBS glsl_rig)
+emberlich_test(SnoiseChunkTest GL LIBS glsl_rig)
 
 # Writes every listed source include-expanded; the test runs glslangValidator on each.
 add_executable(dump_shader_sources ${CMAKE_CURRENT_LIST_DIR}/DumpShaderSources.cpp)

@@ -11,7 +11,5 @@ target_compile_definitions(flame_shader_pieces PRIVATE
 	EMBERLICH_SHADER_DIR="${PROJECT_SOURCE_DIR}/effect/shaders")
 emberlich_warnings(flame_shader_pieces)
 
-add_gl_test(fire_shapes_test
-	${CMAKE_CURRENT_LIST_DIR}/ShapesTest.cpp
-	${CMAKE_CURRENT_LIST_DIR}/SurfaceTest.cpp)
-target_link_libraries(fire_shapes_test PRIVATE glsl_rig flame_shader_pieces emberlich_core)
+emberlich_test(ShapesTest GL LIBS glsl_rig flame_shader_pieces emberlich_core)
+emberlich_test(SurfaceTest GL LIBS glsl_rig flame_shader_pieces emberlich_core)

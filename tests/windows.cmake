@@ -14,21 +14,17 @@ if(NOT MINGW_OBJDUMP)
 	# Not installed yet: the tests say so when they run.
 	set(MINGW_OBJDUMP x86_64-w64-mingw32-objdump)
 endif()
-add_executable(DllBinaryTest ${CMAKE_CURRENT_LIST_DIR}/windows/DllBinaryTest.cpp)
-target_link_libraries(DllBinaryTest PRIVATE GTest::gtest_main)
-target_compile_definitions(DllBinaryTest PRIVATE
-	WINDOWS_DLL_PATH="${windows_build}/Emberlich.dll" MINGW_OBJDUMP="${MINGW_OBJDUMP}")
-emberlich_warnings(DllBinaryTest)
-gtest_discover_tests(DllBinaryTest PROPERTIES FIXTURES_REQUIRED windows_dll LABELS windows)
+emberlich_test(DllBinaryTest FOLDER windows
+	DEFINES WINDOWS_DLL_PATH="${windows_build}/Emberlich.dll" MINGW_OBJDUMP="${MINGW_OBJDUMP}"
+	PROPERTIES FIXTURES_REQUIRED windows_dll LABELS windows)
 
 add_test(NAME WindowsDll.RunsUnderWineThroughWglKeepingTheHostRules
 	COMMAND ${PROJECT_SOURCE_DIR}/scripts/test-windows.sh ${windows_build} ${wine_frames})
 set_tests_properties(WindowsDll.RunsUnderWineThroughWglKeepingTheHostRules PROPERTIES
 	FIXTURES_REQUIRED windows_dll FIXTURES_SETUP wine_frames LABELS windows)
 
-add_plugin_test(WineRenderTest ${CMAKE_CURRENT_LIST_DIR}/windows/WineRenderTest.cpp
-	DISCOVERY_MODE PRE_TEST PROPERTIES FIXTURES_REQUIRED wine_frames LABELS windows)
-target_sources(WineRenderTest PRIVATE
-	${CMAKE_CURRENT_LIST_DIR}/windows/HostSession.cpp ${CMAKE_CURRENT_LIST_DIR}/windows/PamImage.cpp)
+emberlich_test(WineRenderTest PLUGIN LIST_AT_TEST_TIME FOLDER windows
+	SOURCES ${CMAKE_CURRENT_LIST_DIR}/windows/HostSession.cpp ${CMAKE_CURRENT_LIST_DIR}/windows/PamImage.cpp
+	DEFINES WINE_FRAMES_DIR="${wine_frames}"
+	PROPERTIES FIXTURES_REQUIRED wine_frames LABELS windows)
 target_include_directories(WineRenderTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/windows)
-target_compile_definitions(WineRenderTest PRIVATE WINE_FRAMES_DIR="${wine_frames}")
