@@ -137,6 +137,8 @@ FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* frame)
 		host.restore();
 	});
 	drawState_.beginFrame(frame->HostFBO);
+	if (!drawState_.hostFramebufferComplete())
+		return FF_FAIL;
 	render(info);
 	return FF_SUCCESS;
 }

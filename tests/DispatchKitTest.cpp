@@ -230,9 +230,12 @@ TEST_F(DispatchKit, NullViewportOrMissingInstanceChangesNothing)
 
 TEST_F(DispatchKit, FirstFrameConnectsOnceAndAfterEachDisconnect)
 {
+	std::string error;
+	auto target = host::HostFramebuffer::create(64, 32, &error);
+	ASSERT_NE(target, nullptr) << error;
 	const FFMixed instance = call(ffcode::InstantiateGL, ffPointer(&viewport));
 	ASSERT_NE(instance.PointerValue, ffUInt(FF_FAIL).PointerValue);
-	ProcessOpenGLStruct frame{0, nullptr, 0};
+	ProcessOpenGLStruct frame{0, nullptr, target->framebuffer()};
 	auto drawFrame = [&] { return call(ffcode::ProcessOpenGL, ffPointer(&frame), instance.PointerValue).UIntValue; };
 
 	EXPECT_EQ(drawFrame(), FF_SUCCESS);

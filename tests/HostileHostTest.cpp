@@ -157,6 +157,20 @@ TEST_F(HostileHost, NameThatIsNotAFramebufferIsRefusedAndTheHostBindingKept)
 	EXPECT_TRUE(plug->deinstantiate(instance));
 }
 
+TEST_F(HostileHost, DefaultFramebufferWithoutAWindowIsRefusedWithoutAnError)
+{
+	// The headless context has no window, so framebuffer 0 cannot be drawn into.
+	const GLint viewport[4] = {0, 0, 64, 36};
+	makeTarget(64, 36, viewport);
+	FFInstanceID instance = plug->instantiate(FFGLViewportStruct{0, 0, 64, 36});
+	ASSERT_NE(instance, nullptr);
+	EXPECT_FALSE(plug->processFrame(instance, 0u));
+	EXPECT_EQ(joined(hostStateViolations(want, *context)), "") << "after the frame for framebuffer 0";
+	EXPECT_TRUE(plug->processFrame(instance, target->framebuffer()));
+	EXPECT_EQ(joined(hostStateViolations(want, *context)), "");
+	EXPECT_TRUE(plug->deinstantiate(instance));
+}
+
 TEST_F(HostileHost, ViewportSizesBeyondWhatGlTakesRaiseNoError)
 {
 	struct Case {

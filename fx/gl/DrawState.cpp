@@ -67,6 +67,12 @@ void DrawState::beginFrame(std::uint32_t hostFramebuffer)
 	blendOn = false;
 }
 
+bool DrawState::hostFramebufferComplete()
+{
+	gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, hostFramebuffer);
+	return gl.glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
 void DrawState::bindTexture(std::int32_t unit, std::uint32_t texture, std::uint32_t target)
 {
 	const std::uint8_t bit = bitOf(target);

@@ -36,6 +36,9 @@ struct DrawState {
 
 	// Starts a frame drawn for `hostFramebuffer`; no GL call.
 	void beginFrame(std::uint32_t hostFramebuffer);
+	// Leaves the host's framebuffer bound for drawing; true when it is complete. A context
+	// without a window has no drawable framebuffer 0, and any draw into it is an error.
+	bool hostFramebufferComplete();
 
 	// Binds `texture` to `target` (2D, 2D array or 3D) on unit `unit` (0 to 31; others are
 	// ignored) and leaves that unit active.
