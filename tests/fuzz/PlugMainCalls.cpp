@@ -229,15 +229,14 @@ FFMixed CallInput::frame(ByteReader& bytes, const HostObjects& host)
 		texture.Handle = handle < 3 ? handles[handle] : hostileU32(bytes);
 		texturePointers_[i] = &texture;
 	}
-	// Mostly the framebuffer the host has bound; otherwise another of its own, or none at all.
+	// Mostly the framebuffer the host has bound; otherwise another of its own, the default one
+	// (which a context without a window cannot draw into), or a name that is none.
 	const FFUInt32 framebuffers[] = {host.boundFramebuffer, host.boundFramebuffer, host.boundFramebuffer,
 		host.boundFramebuffer, host.otherFramebuffer, 0, 9999};
 	const std::uint8_t framebuffer = bytes.u8() % 8;
 	frame_.numInputTextures = static_cast<FFUInt32>(count);
 	frame_.inputTextures = count ? texturePointers_.data() : nullptr;
 	frame_.HostFBO = framebuffer < 7 ? framebuffers[framebuffer] : hostileU32(bytes);
-	if (frame_.HostFBO == 0 && !host.defaultFramebufferComplete)
-		frame_.HostFBO = host.boundFramebuffer;
 	description_ = "frame inputs " + std::to_string(count) + " HostFBO " + std::to_string(frame_.HostFBO);
 	return ffPointer(&frame_);
 }

@@ -74,8 +74,6 @@ struct HostObjects {
 	FFUInt32 boundFramebuffer = 0;
 	FFUInt32 otherFramebuffer = 0;
 	FFUInt32 hostTexture = 0;
-	// False without a surface: then name 0 is no framebuffer a host could hand over.
-	bool defaultFramebufferComplete = false;
 	FFGLViewportStruct glViewport{0, 0, 1, 1};
 	const std::vector<bool>* textParams = nullptr;  // parameter numbers the plugin declares as text
 };

@@ -45,7 +45,6 @@ struct Host {
 	std::unique_ptr<host::EglContext> context;
 	std::vector<std::unique_ptr<host::HostFramebuffer>> framebuffers;
 	std::vector<bool> textParams;
-	bool defaultFramebufferComplete = false;
 };
 Host* gHost = nullptr;
 
@@ -190,7 +189,6 @@ private:
 		hostObjects_.glViewport = FFGLViewportStruct{static_cast<FFUInt32>(x), static_cast<FFUInt32>(y),
 			static_cast<FFUInt32>(width), static_cast<FFUInt32>(height)};
 		hostObjects_.textParams = &host_.textParams;
-		hostObjects_.defaultFramebufferComplete = host_.defaultFramebufferComplete;
 		while (glGetError() != GL_NO_ERROR) {
 		}
 		host_.context->clearErrors();
@@ -313,8 +311,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 			die(("no host framebuffer: " + error).c_str());
 		host.framebuffers.push_back(std::move(framebuffer));
 	}
-	glBindFramebuffer(GL_FRAMEBUFFER, 0);
-	host.defaultFramebufferComplete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 	host.textParams = textParameters();
 	gHost = &host;
 	return 0;
