@@ -3,10 +3,9 @@
 // state checked after every frame.
 
 #include "HostStateCheck.h"
+#include "PluginBinaryFixture.h"
 
 #include "host/HostFramebuffer.h"
-#include "host/PluginHost.h"
-#include "host/PluginModule.h"
 
 #include <gtest/gtest.h>
 
@@ -40,18 +39,14 @@ Rgba pixelAt(const Pixels& pixels, int x, int y)
 	return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
 }
 
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public PluginBinaryFixture {
 protected:
 	void SetUp() override
 	{
+		PluginBinaryFixture::SetUp();
+		if (HasFatalFailure())
+			return;
 		std::string error;
-		host::EglContextOptions options;
-		options.debug = true;
-		context = host::EglContext::create(options, &error);
-		ASSERT_NE(context, nullptr) << error;
-		module = host::PluginModule::open(EMBERLICH_PLUGIN_PATH, &error);
-		ASSERT_NE(module, nullptr) << error;
-		plug = std::make_unique<host::PluginHost>(module->plugMain());
 		target = host::HostFramebuffer::create(kWidth, kHeight, &error);
 		ASSERT_NE(target, nullptr) << error;
 		target->bind();
@@ -95,9 +90,6 @@ protected:
 		return render(instantiate(values), frames);
 	}
 
-	std::unique_ptr<host::EglContext> context;
-	std::unique_ptr<host::PluginModule> module;
-	std::unique_ptr<host::PluginHost> plug;
 	std::unique_ptr<host::HostFramebuffer> target;
 	std::vector<FFInstanceID> instances;
 };

@@ -4,10 +4,9 @@
 // away from GL. After every call the host's state is as it was, with no GL error of ours.
 
 #include "HostStateCheck.h"
+#include "PluginBinaryFixture.h"
 
 #include "host/HostFramebuffer.h"
-#include "host/PluginHost.h"
-#include "host/PluginModule.h"
 
 #include <gtest/gtest.h>
 
@@ -29,27 +28,9 @@ std::string joined(const std::vector<std::string>& lines)
 	return text;
 }
 
-class HostileHost : public ::testing::Test {
+class HostileHost : public PluginBinaryFixture {
 protected:
-	void SetUp() override
-	{
-		std::string error;
-		host::EglContextOptions options;
-		options.debug = true;
-		context = host::EglContext::create(options, &error);
-		ASSERT_NE(context, nullptr) << error;
-		module = host::PluginModule::open(EMBERLICH_PLUGIN_PATH, &error);
-		ASSERT_NE(module, nullptr) << error;
-		plug = std::make_unique<host::PluginHost>(module->plugMain());
-	}
-
-	void TearDown() override
-	{
-		target.reset();
-		plug.reset();
-		module.reset();
-		context.reset();
-	}
+	void TearDown() override { target.reset(); }
 
 	// The host's framebuffer, filled with a colour the plugin never draws, bound with `viewport`.
 	void makeTarget(int width, int height, const GLint viewport[4])
@@ -75,9 +56,6 @@ protected:
 	}
 
 	const std::uint8_t kSentinel[4] = {51, 102, 153, 255};
-	std::unique_ptr<host::EglContext> context;
-	std::unique_ptr<host::PluginModule> module;
-	std::unique_ptr<host::PluginHost> plug;
 	std::unique_ptr<host::HostFramebuffer> target;
 	HostState want;
 };

@@ -6,9 +6,8 @@
 
 #include "HostSession.h"
 #include "PamImage.h"
+#include "PluginBinaryFixture.h"
 
-#include "host/EglContext.h"
-#include "host/PluginModule.h"
 
 #include <gtest/gtest.h>
 
@@ -57,25 +56,15 @@ Difference compare(const session::Pixels& a, const session::Pixels& b)
 	return d;
 }
 
-class WineRender : public ::testing::Test {
+class WineRender : public PluginBinaryFixture {
 protected:
 	void SetUp() override
 	{
 		// The plugin reads its fixed step at its first frame; this process has drawn none yet.
 		ASSERT_EQ(setenv(session::kFixedStepVariable, session::kFixedStep, 1), 0);
-		std::string error;
-		host::EglContextOptions options;
-		options.debug = true;
-		context = host::EglContext::create(options, &error);
-		ASSERT_NE(context, nullptr) << error;
-		module = host::PluginModule::open(EMBERLICH_PLUGIN_PATH, &error);
-		ASSERT_NE(module, nullptr) << error;
-		plug = std::make_unique<host::PluginHost>(module->plugMain());
+		PluginBinaryFixture::SetUp();
 	}
 
-	std::unique_ptr<host::EglContext> context;
-	std::unique_ptr<host::PluginModule> module;
-	std::unique_ptr<host::PluginHost> plug;
 };
 
 TEST_F(WineRender, ParameterTableIsTheLinuxOne)
