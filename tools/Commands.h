@@ -22,5 +22,6 @@ struct Command {
 int runInfo(std::vector<std::string> args);
 int runRender(std::vector<std::string> args);
 int runSheet(std::vector<std::string> args);
+int runView(std::vector<std::string> args);
 
 }  // namespace tools

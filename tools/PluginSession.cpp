@@ -53,11 +53,26 @@ PluginSession::~PluginSession()
 	context_.reset();
 }
 
-bool PluginSession::startGl(double stepSeconds, std::string* error)
+namespace {
+
+void fixStep(double stepSeconds)
 {
 	char step[40];
 	std::snprintf(step, sizeof step, "%.17g", stepSeconds);
 	setenv(kFixedStepVariable, step, 1);
+}
+
+}  // namespace
+
+void PluginSession::useCurrentGl(std::optional<double> stepSeconds)
+{
+	if (stepSeconds)
+		fixStep(*stepSeconds);
+}
+
+bool PluginSession::startGl(double stepSeconds, std::string* error)
+{
+	fixStep(stepSeconds);
 
 	host::EglContextOptions options;
 	std::string contextError;

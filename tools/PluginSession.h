@@ -8,6 +8,7 @@
 #include "host/PluginModule.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
 	// Hands the plugin its fixed time step (read once, on its first frame in this process) and
 	// makes the GL context current. False with an error text.
 	bool startGl(double stepSeconds, std::string* error);
+	// For a host that brings its own context (a window's): the plugin draws in whatever context
+	// is current. A step fixes the plugin's frame step as startGl does; none leaves the plugin on
+	// its own clock.
+	void useCurrentGl(std::optional<double> stepSeconds);
 
 private:
 	explicit PluginSession(std::unique_ptr<host::PluginModule> module);

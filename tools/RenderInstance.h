@@ -50,6 +50,16 @@ public:
 	// Draws the next frame and reads it back: GL rows (bottom-up), premultiplied RGBA8.
 	bool renderFrame(std::vector<std::uint8_t>* glPixels, std::string* error);
 
+	// Draws the next frame and leaves it in target() without reading it back: for a host that
+	// shows it on the GPU.
+	bool drawFrame(std::string* error) { return drawInto(*framebuffer_, error); }
+	const host::HostFramebuffer& target() const { return *framebuffer_; }
+	// The plugin's own text for a parameter's value; none when it gives none.
+	std::optional<std::string> displayText(FFUInt32 index) const
+	{
+		return session_.plugin().displayText(instance_, index);
+	}
+
 	// One value per parameter in the plugin's order; only those that differ from what was last
 	// sent go through plugMain (all of them the first time), text parameters never. False with
 	// an error naming the parameter the plugin refused.

@@ -16,6 +16,8 @@ const tools::Command kCommands[] = {
 		"render a still, a PNG sequence or a clip (.mp4 .webm .mov .gif through ffmpeg)", tools::runRender },
 	{ "sheet", "--columns AXIS [--rows AXIS] [-o OUT.png] [--cell WxH] [--set NAME=VALUE]... [options]",
 		"render a contact sheet: one labelled cell per setting of one or two parameters", tools::runSheet },
+	{ "view", "[--size WxH] [--preset FILE] [--set NAME=VALUE]... [--audio FILE] [--screenshot FILE --after N]",
+		"the plugin live in a window, with a panel of its parameters, tempo and audio", tools::runView },
 };
 
 void printUsage(std::FILE* out)

@@ -1,0 +1,42 @@
+#include "tools/view/TapTempo.h"
+
+#include <cmath>
+
+namespace tools::view {
+namespace {
+
+constexpr double kBeatsPerBar = 4.0;
+
+double fraction(double value)
+{
+	return value - std::floor(value);
+}
+
+}  // namespace
+
+void TapTempo::tap(double seconds)
+{
+	if (tapCount_ > 0 && seconds - taps_[(tapCount_ - 1) % kTapsKept] > kTapGapSeconds)
+		tapCount_ = 0;
+	taps_[tapCount_ % kTapsKept] = seconds;
+	++tapCount_;
+	const int kept = tapCount_ < kTapsKept ? tapCount_ : kTapsKept;
+	if (kept >= 2) {
+		const double first = taps_[(tapCount_ - kept) % kTapsKept];
+		bpm_ = static_cast<float>(60.0 * (kept - 1) / (seconds - first));
+	}
+	// A tap starts the bar, as a host's tap button does.
+	beatOrigin_ = seconds;
+}
+
+float TapTempo::barPhase(double seconds) const
+{
+	return static_cast<float>(fraction((seconds - beatOrigin_) * bpm_ / 60.0 / kBeatsPerBar));
+}
+
+double TapTempo::beatPhase(double seconds) const
+{
+	return fraction((seconds - beatOrigin_) * bpm_ / 60.0);
+}
+
+}  // namespace tools::view

@@ -1,0 +1,32 @@
+#pragma once
+// The tempo a host's user sets: a BPM and the moment a bar starts, moved by tapping along.
+
+#include <optional>
+
+namespace tools::view {
+
+class TapTempo {
+public:
+	explicit TapTempo(float bpm) : bpm_(bpm) {}
+
+	// A tap at `seconds`. Two taps closer than kTapGapSeconds set the tempo from their mean
+	// interval; every tap makes its moment a beat.
+	void tap(double seconds);
+	void setBpm(float bpm) { bpm_ = bpm; }
+	float bpm() const { return bpm_; }
+	// 0 to below 1 within a bar of four beats, at `seconds`.
+	float barPhase(double seconds) const;
+	// 0 to below 1 within a beat: what a beat light shows.
+	double beatPhase(double seconds) const;
+
+private:
+	static constexpr double kTapGapSeconds = 2.0;
+	static constexpr int kTapsKept = 8;
+
+	float bpm_;
+	double beatOrigin_ = 0.0;  // a moment that falls on a beat
+	double taps_[kTapsKept] = {};
+	int tapCount_ = 0;
+};
+
+}  // namespace tools::view

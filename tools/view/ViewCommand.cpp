@@ -1,0 +1,375 @@
+// `emberlich view`: a small host with a window. The plugin draws through plugMain into a host
+// framebuffer at the preview size, exactly as `emberlich render` drives it, and the window shows
+// that picture scaled beside a panel of the plugin's parameters.
+
+#include "tools/Commands.h"
+#include "tools/CommandLine.h"
+#include "tools/ParamFiles.h"
+#include "tools/ParamSchedule.h"
+#include "tools/PluginSession.h"
+#include "tools/PngFile.h"
+#include "tools/RenderInstance.h"
+#include "tools/RenderOptions.h"
+#include "tools/audio/RenderAudio.h"
+#include "tools/view/GpuFrameTimer.h"
+#include "tools/view/ParamPanel.h"
+#include "tools/view/TapTempo.h"
+#include "tools/view/ViewLayout.h"
+#include "tools/view/ViewWindow.h"
+
+#include "host/HostGl.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+namespace tools {
+namespace {
+
+// A frame of this size takes well under 100 ms on llvmpipe with two cores.
+constexpr ImageSize kDefaultPreview{ 384, 216 };
+constexpr float kDefaultBpm = 120.0f;
+constexpr long kMaxScreenshotFrames = 100000;
+// The fraction of a beat the beat light stays lit.
+constexpr double kBeatLightShare = 0.2;
+constexpr int kCheckerSide = 16;
+
+struct ViewOptions {
+	std::string plugin;
+	ImageSize preview = kDefaultPreview;
+	std::optional<ImageSize> window;  // none: the panel beside twice the preview, at most 1280x720
+	std::string preset;
+	std::vector<std::string> sets;
+	float bpm = kDefaultBpm;
+	double fps = kDefaultFps;  // a script's fixed step is 1/fps; on a desktop, the cap to start with
+	audio::AudioOptions audio;
+	std::string screenshot;
+	long after = 10;
+};
+
+std::optional<std::string> anyText(const std::string& text, std::string*)
+{
+	return text;
+}
+
+std::optional<float> tempo(const std::string& text, std::string* error)
+{
+	const std::optional<double> value = parseNumber(text);
+	if (!value || *value <= 1.0 || *value >= 1000.0) {
+		*error = "'" + text + "' must be a number above 1 and below 1000";
+		return std::nullopt;
+	}
+	return static_cast<float>(*value);
+}
+
+std::optional<long> frameCount(const std::string& text, std::string* error)
+{
+	const std::optional<long> count = parseCount(text, 1, kMaxScreenshotFrames);
+	if (!count)
+		*error = "'" + text + "' must be a whole number from 1 to " + std::to_string(kMaxScreenshotFrames);
+	return count;
+}
+
+void defineViewOptions(CLI::App* app, ViewOptions* options)
+{
+	prepareCommandLine(app);
+	options->plugin = defaultPluginPath();
+	addParsedOption<std::string>(app, "--plugin", &options->plugin, anyText,
+		"an FFGL source plugin (default: the Emberlich.so built with this tool)")->type_name("PATH");
+	addParsedOption<ImageSize>(app, "--size", &options->preview, parseImageSize,
+		"the size the plugin draws at, scaled to the window (default 384x216)")->type_name("WxH");
+	addParsedOption<ImageSize>(app, "--window", &options->window, parseImageSize,
+		"the window's size (default: the panel beside the picture at twice its size)")->type_name("WxH");
+	addParsedOption<std::string>(app, "--preset", &options->preset, anyText,
+		"settings to start from, a preset file as `emberlich render` reads")->type_name("FILE");
+	app->add_option("--set", options->sets, "a parameter to start at, as for `emberlich render`; repeatable")
+		->type_name("NAME=VALUE")
+		->allow_extra_args(false);
+	addParsedOption<float>(app, "--bpm", &options->bpm, tempo, "the tempo to start at (default 120)")->type_name("B");
+	addParsedOption<double>(app, "--fps", &options->fps, parseFrameRate,
+		"with --screenshot, the plugin steps 1/R per frame as `emberlich render` does;\n"
+		"otherwise the frame-rate cap to start with (default 30)")->type_name("R");
+	addParsedOption<std::string>(app, "--audio", &options->audio.file, anyText,
+		"a track whose analysis plays in real time, as `emberlich render --audio`\n"
+		"reads it: its loudness drives Audio Level and its beats the tempo")->type_name("FILE");
+	addParsedOption<std::string>(app, "--screenshot", &options->screenshot, anyText,
+		"draw --after frames, write the whole window as a PNG and exit")->type_name("FILE");
+	addParsedOption<long>(app, "--after", &options->after, frameCount,
+		"frames drawn before the screenshot (default 10)")->type_name("N");
+}
+
+int fail(int code, const std::string& message)
+{
+	std::fprintf(stderr, "emberlich view: %s\n", message.c_str());
+	return code;
+}
+
+ImageSize defaultWindow(ImageSize preview)
+{
+	const double scale = std::min({ 2.0, 920.0 / preview.width, 720.0 / preview.height });
+	return { view::kPanelWidth + static_cast<int>(std::lround(preview.width * scale)),
+		std::max(480, static_cast<int>(std::lround(preview.height * scale))) };
+}
+
+// A key pressed since the last look, unless ImGui has the keyboard (a text field).
+class KeyPresses {
+public:
+	explicit KeyPresses(GLFWwindow* window) : window_(window) {}
+	bool pressed(int key)
+	{
+		const bool down = glfwGetKey(window_, key) == GLFW_PRESS;
+		bool& was = down_[key];
+		const bool fresh = down && !was;
+		was = down;
+		return fresh && !ImGui::GetIO().WantCaptureKeyboard;
+	}
+
+private:
+	GLFWwindow* window_;
+	bool down_[GLFW_KEY_LAST + 1] = {};
+};
+
+// The plugin's frame, already premultiplied, drawn without ImGui's straight-alpha blend.
+void premultipliedBlend(const ImDrawList*, const ImDrawCmd*)
+{
+	glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void drawPicture(const RenderInstance& instance, ImageSize window, bool checker)
+{
+	const view::PictureRect rect = view::pictureRect(window, instance.size());
+	ImDrawList* list = ImGui::GetBackgroundDrawList();
+	const ImVec2 topLeft(static_cast<float>(rect.x), static_cast<float>(rect.y));
+	const ImVec2 bottomRight(static_cast<float>(rect.x + rect.width), static_cast<float>(rect.y + rect.height));
+	if (checker) {
+		list->AddRectFilled(topLeft, bottomRight, IM_COL32(204, 204, 204, 255));
+		for (int y = 0; y < rect.height; y += kCheckerSide) {
+			for (int x = (y / kCheckerSide) % 2 == 0 ? kCheckerSide : 0; x < rect.width; x += 2 * kCheckerSide) {
+				list->AddRectFilled(ImVec2(topLeft.x + static_cast<float>(x), topLeft.y + static_cast<float>(y)),
+					ImVec2(std::min(bottomRight.x, topLeft.x + static_cast<float>(x + kCheckerSide)),
+						std::min(bottomRight.y, topLeft.y + static_cast<float>(y + kCheckerSide))),
+					IM_COL32(153, 153, 153, 255));
+			}
+		}
+	}
+	list->AddCallback(premultipliedBlend, nullptr);
+	// GL rows run bottom-up, so the texture is shown flipped.
+	const ImTextureID texture = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(instance.target().texture()));
+	list->AddImage(texture, topLeft, bottomRight, ImVec2(0.0f, 1.0f), ImVec2(1.0f, 0.0f));
+	list->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+}
+
+// What the user changes while watching, beside the parameters themselves.
+struct ViewState {
+	bool paused = false;
+	bool stepOnce = false;
+	bool checker = false;
+	float fpsCap;
+	char presetPath[256] = "emberlich_view.json";
+	std::string note;  // the last save or load, shown in the panel
+	int stillsSaved = 0;
+};
+
+void saveStill(RenderInstance& instance, const PluginSession& session, const std::vector<float>& values, ViewState* state)
+{
+	std::string error;
+	char stem[64];
+	std::snprintf(stem, sizeof stem, "emberlich_view_%03d", state->stillsSaved + 1);
+	const std::vector<std::uint8_t> pixels = instance.target().readPixels();
+	const RgbaImage still = straightFromGlFrame(pixels, instance.size().width, instance.size().height);
+	if (!writePng(std::string(stem) + ".png", still, &error)
+		|| !writePreset(std::string(stem) + ".json", session.params(), values, &error)) {
+		state->note = error;
+		return;
+	}
+	++state->stillsSaved;
+	state->note = std::string("saved ") + stem + ".png and .json";
+}
+
+void loadPresetInto(const std::string& path, const PluginSession& session, view::ParamPanel* panel, ViewState* state)
+{
+	std::string error;
+	const std::optional<std::vector<ParamSetting>> settings = readPreset(path, session.params(), &error);
+	if (!settings) {
+		state->note = error;
+		return;
+	}
+	for (const ParamSetting& setting : *settings) {
+		for (const ParamValue& value : setting.values)
+			panel->values()[value.index] = value.value;
+	}
+	state->note = "loaded " + path;
+}
+
+}  // namespace
+
+int runView(std::vector<std::string> args)
+{
+	std::string error;
+	ViewOptions options;
+	CLI::App app("", "emberlich view");
+	defineViewOptions(&app, &options);
+	switch (parseCommandLine(&app, std::move(args), &error)) {
+	case CommandLineResult::ShownHelp: return kExitOk;
+	case CommandLineResult::Wrong: return fail(kExitUsage, error + " (see emberlich view --help)");
+	case CommandLineResult::Run: break;
+	}
+	const bool script = !options.screenshot.empty();
+	const double step = std::min(1.0 / options.fps, kLargestPluginStep);
+
+	std::optional<audio::RenderAudio> track;
+	if (!options.audio.file.empty()) {
+		track = audio::RenderAudio::prepare(options.audio, std::nullopt, &error);
+		if (!track)
+			return fail(kExitUsage, error);
+	}
+	// The window goes last: the plugin lets go of its GL objects while the context is still there.
+	std::unique_ptr<view::ViewWindow> window;
+	const std::unique_ptr<PluginSession> session = PluginSession::open(options.plugin, &error);
+	if (!session)
+		return fail(kExitFailed, error);
+	const std::optional<ParamSchedule> schedule =
+		buildSchedule(session->params(), { options.preset, options.sets, "" }, 0.0, &error);
+	if (!schedule)
+		return fail(kExitUsage, error);
+	if (track)
+		track->attach(session->params(), [&schedule](FFUInt32 index) { return schedule->setByUser(index); });
+	std::vector<float> startValues;
+	schedule->valuesAt(0.0, &startValues);
+
+	window = view::ViewWindow::open("emberlich view - " + session->path(),
+		options.window.value_or(defaultWindow(options.preview)), !script, &error);
+	if (!window)
+		return fail(kExitFailed, error);
+	// A script's frames step as the renderer's do; on a desktop the plugin keeps its own clock.
+	session->useCurrentGl(script ? std::optional<double>(step) : std::nullopt);
+	std::unique_ptr<RenderInstance> instance =
+		RenderInstance::create(*session, options.preview, {}, FrameTiming{ options.fps, std::nullopt }, &error);
+	if (!instance)
+		return fail(kExitFailed, error);
+
+	view::ParamPanel panel(session->params(), startValues);
+	view::TapTempo tempo(options.bpm);
+	view::GpuFrameTimer timer;
+	KeyPresses keys(window->handle());
+	ViewState state;
+	state.fpsCap = static_cast<float>(options.fps);
+	double seconds = 0.0;  // the view's clock: what the beat and the track follow
+	long framesDrawn = 0;
+	const double trackSeconds = track ? static_cast<double>(track->framesFor(options.fps)) / options.fps : 0.0;
+	std::optional<HostBeat> beat;
+	instance->followBeats([&beat](double) { return beat; });
+
+	using Clock = std::chrono::steady_clock;
+	Clock::time_point lastFrame = Clock::now();
+	while (!window->closeAsked()) {
+		window->beginFrame();
+		if (keys.pressed(GLFW_KEY_SPACE))
+			state.paused = !state.paused;
+		if (keys.pressed(GLFW_KEY_RIGHT))
+			state.stepOnce = true;
+		if (keys.pressed(GLFW_KEY_F))
+			window->toggleFullScreen();
+		const bool saveAsked = keys.pressed(GLFW_KEY_S);
+
+		const Clock::time_point now = Clock::now();
+		const double elapsed = std::chrono::duration<double>(now - lastFrame).count();
+		lastFrame = now;
+		const bool advance = !state.paused || state.stepOnce || script;
+		state.stepOnce = false;
+		if (advance) {
+			seconds += script ? step : std::min(elapsed, kLargestPluginStep);
+			const double inTrack = track ? std::fmod(seconds, std::max(trackSeconds, step)) : 0.0;
+			if (track)
+				track->levelInto(inTrack, &panel.values());
+			if (const std::optional<audio::BeatCue> cue = track ? track->beatAt(inTrack) : std::nullopt)
+				beat = HostBeat{ cue->bpm, cue->barPhase };
+			else
+				beat = HostBeat{ tempo.bpm(), tempo.barPhase(seconds) };
+			timer.begin();
+			const bool drawn = instance->applyValues(panel.values(), &error) && instance->drawFrame(&error);
+			timer.end();
+			if (!drawn)
+				return fail(kExitFailed, error);
+			++framesDrawn;
+		}
+		if (saveAsked)
+			saveStill(*instance, *session, panel.values(), &state);
+
+		const ImageSize size = window->framebufferSize();
+		drawPicture(*instance, size, state.checker);
+		ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+		ImGui::SetNextWindowSize(ImVec2(static_cast<float>(view::kPanelWidth), static_cast<float>(size.height)));
+		ImGui::Begin("emberlich view", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize
+			| ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoTitleBar);
+		ImGui::PushItemWidth(-110.0f);
+		ImGui::TextUnformatted(session->path().c_str());
+		ImGui::Text("%dx%d, frame %ld, %.1f ms on the GPU", instance->size().width, instance->size().height, framesDrawn,
+			static_cast<double>(timer.latest()));
+		const std::vector<float>& times = timer.history();
+		ImGui::PlotLines("##frame times", times.data(), static_cast<int>(times.size()), 0, "GPU ms per frame", 0.0f,
+			FLT_MAX, ImVec2(0.0f, 40.0f));
+		if (ImGui::Button(state.paused ? "Play (space)" : "Pause (space)"))
+			state.paused = !state.paused;
+		ImGui::SameLine();
+		if (ImGui::Button("Step (right)"))
+			state.stepOnce = true;
+		ImGui::SameLine();
+		ImGui::Checkbox("Checker", &state.checker);
+		ImGui::SliderFloat("fps cap", &state.fpsCap, 0.0f, 120.0f, state.fpsCap <= 0.0f ? "none" : "%.0f");
+
+		float bpm = tempo.bpm();
+		if (ImGui::DragFloat("BPM", &bpm, 0.1f, 20.0f, 300.0f, "%.1f"))
+			tempo.setBpm(bpm);
+		if (ImGui::Button("Tap"))
+			tempo.tap(seconds);
+		ImGui::SameLine();
+		const bool lit = beat && tempo.beatPhase(seconds) < kBeatLightShare;
+		ImGui::ColorButton("beat", lit ? ImVec4(1.0f, 0.55f, 0.1f, 1.0f) : ImVec4(0.2f, 0.2f, 0.2f, 1.0f),
+			ImGuiColorEditFlags_NoTooltip, ImVec2(20.0f, 20.0f));
+		if (track) {
+			ImGui::SameLine();
+			ImGui::Text("audio %.1f s of %.1f s%s", std::fmod(seconds, std::max(trackSeconds, step)), trackSeconds,
+				track->drivesLevel() ? "" : " (level set by hand)");
+		}
+
+		ImGui::InputText("##preset", state.presetPath, sizeof state.presetPath);
+		ImGui::SameLine();
+		if (ImGui::Button("Save")) {
+			state.note = writePreset(state.presetPath, session->params(), panel.values(), &error)
+				? std::string("saved ") + state.presetPath : error;
+		}
+		ImGui::SameLine();
+		if (ImGui::Button("Load"))
+			loadPresetInto(state.presetPath, *session, &panel, &state);
+		if (ImGui::Button("Save still (S)"))
+			saveStill(*instance, *session, panel.values(), &state);
+		ImGui::SameLine();
+		ImGui::TextUnformatted(state.note.c_str());
+		ImGui::Separator();
+		panel.draw([&instance](FFUInt32 index) { return instance->displayText(index); });
+		ImGui::PopItemWidth();
+		ImGui::End();
+		window->endFrame();
+
+		if (script && framesDrawn >= options.after) {
+			if (!writePng(options.screenshot, window->readBack(), &error))
+				return fail(kExitFailed, error);
+			return kExitOk;
+		}
+		window->swap();
+		if (!script && state.fpsCap > 0.0f) {
+			const Clock::time_point due = now + std::chrono::duration_cast<Clock::duration>(
+				std::chrono::duration<double>(1.0 / static_cast<double>(state.fpsCap)));
+			std::this_thread::sleep_until(due);
+		}
+	}
+	return kExitOk;
+}
+
+}  // namespace tools

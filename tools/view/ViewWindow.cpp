@@ -1,0 +1,145 @@
+#include "tools/view/ViewWindow.h"
+
+#include "host/HostGl.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <cstring>
+
+namespace tools::view {
+namespace {
+
+std::string gGlfwError;
+
+void noteGlfwError(int, const char* description)
+{
+	gGlfwError = description;
+}
+
+}  // namespace
+
+std::unique_ptr<ViewWindow> ViewWindow::open(const std::string& title, ImageSize size, bool waitForDisplay, std::string* error)
+{
+	glfwSetErrorCallback(noteGlfwError);
+	if (!glfwInit()) {
+		*error = "no display to open a window on (" + gGlfwError + "); set DISPLAY, or run under xvfb-run";
+		return nullptr;
+	}
+	std::unique_ptr<ViewWindow> made(new ViewWindow());
+	glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+	glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
+	glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+	glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+	made->window_ = glfwCreateWindow(size.width, size.height, title.c_str(), nullptr, nullptr);
+	if (!made->window_) {
+		*error = "no OpenGL 4.1 core context for the window: " + gGlfwError;
+		return nullptr;
+	}
+	glfwMakeContextCurrent(made->window_);
+	glfwSwapInterval(waitForDisplay ? 1 : 0);
+
+	IMGUI_CHECKVERSION();
+	ImGui::CreateContext();
+	ImGui::GetIO().IniFilename = nullptr;  // nothing of the layout is kept between runs
+	ImGui::StyleColorsDark();
+	if (!ImGui_ImplGlfw_InitForOpenGL(made->window_, true) || !ImGui_ImplOpenGL3_Init("#version 410 core")) {
+		*error = "Dear ImGui could not start on the window's context";
+		return nullptr;
+	}
+	made->imgui_ = true;
+	return made;
+}
+
+ViewWindow::~ViewWindow()
+{
+	if (imgui_) {
+		ImGui_ImplOpenGL3_Shutdown();
+		ImGui_ImplGlfw_Shutdown();
+		ImGui::DestroyContext();
+	}
+	if (window_)
+		glfwDestroyWindow(window_);
+	glfwTerminate();
+}
+
+bool ViewWindow::closeAsked() const
+{
+	return glfwWindowShouldClose(window_);
+}
+
+void ViewWindow::beginFrame()
+{
+	glfwPollEvents();
+	ImGui_ImplOpenGL3_NewFrame();
+	ImGui_ImplGlfw_NewFrame();
+	ImGui::NewFrame();
+}
+
+void ViewWindow::endFrame()
+{
+	ImGui::Render();
+	const ImageSize size = framebufferSize();
+	glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	glViewport(0, 0, size.width, size.height);
+	ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void ViewWindow::swap()
+{
+	glfwSwapBuffers(window_);
+}
+
+ImageSize ViewWindow::framebufferSize() const
+{
+	ImageSize size{ 0, 0 };
+	glfwGetFramebufferSize(window_, &size.width, &size.height);
+	return size;
+}
+
+RgbaImage ViewWindow::readBack() const
+{
+	const ImageSize size = framebufferSize();
+	RgbaImage image(size.width, size.height);
+	std::vector<std::uint8_t> rows(image.pixels.size());
+	GLint oldRead = 0;
+	GLint oldBuffer = 0;
+	GLint oldAlignment = 0;
+	glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &oldRead);
+	glGetIntegerv(GL_PACK_ALIGNMENT, &oldAlignment);
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+	glGetIntegerv(GL_READ_BUFFER, &oldBuffer);
+	glReadBuffer(GL_BACK);
+	glPixelStorei(GL_PACK_ALIGNMENT, 1);
+	glReadPixels(0, 0, size.width, size.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+	glReadBuffer(static_cast<GLenum>(oldBuffer));
+	glPixelStorei(GL_PACK_ALIGNMENT, oldAlignment);
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(oldRead));
+	const std::size_t rowBytes = static_cast<std::size_t>(size.width) * 4u;
+	for (int y = 0; y < size.height; ++y) {
+		std::memcpy(image.at(0, y), &rows[static_cast<std::size_t>(size.height - 1 - y) * rowBytes], rowBytes);
+		for (int x = 0; x < size.width; ++x)
+			image.at(x, y)[3] = 255;  // the window is opaque whatever its alpha channel holds
+	}
+	return image;
+}
+
+void ViewWindow::toggleFullScreen()
+{
+	if (GLFWmonitor* current = glfwGetWindowMonitor(window_)) {
+		(void)current;
+		glfwSetWindowMonitor(window_, nullptr, windowedX_, windowedY_, windowedWidth_, windowedHeight_, GLFW_DONT_CARE);
+		return;
+	}
+	GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+	const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+	if (!mode)
+		return;
+	glfwGetWindowPos(window_, &windowedX_, &windowedY_);
+	glfwGetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+	glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+}
+
+}  // namespace tools::view
