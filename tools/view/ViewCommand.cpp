@@ -22,6 +22,7 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
@@ -32,7 +33,7 @@ namespace tools {
 namespace {
 
 // A frame of this size takes well under 100 ms on llvmpipe with two cores.
-constexpr ImageSize kDefaultPreview{ 384, 216 };
+constexpr ImageSize kDefaultPreview{ 160, 90 };
 constexpr float kDefaultBpm = 120.0f;
 constexpr long kMaxScreenshotFrames = 100000;
 // The fraction of a beat the beat light stays lit.
@@ -50,6 +51,7 @@ struct ViewOptions {
 	audio::AudioOptions audio;
 	std::string screenshot;
 	long after = 10;
+	std::string paramLog;  // hidden: each parameter as the panel holds it and as the plugin reports it
 };
 
 std::optional<std::string> anyText(const std::string& text, std::string*)
@@ -82,7 +84,7 @@ void defineViewOptions(CLI::App* app, ViewOptions* options)
 	addParsedOption<std::string>(app, "--plugin", &options->plugin, anyText,
 		"an FFGL source plugin (default: the Emberlich.so built with this tool)")->type_name("PATH");
 	addParsedOption<ImageSize>(app, "--size", &options->preview, parseImageSize,
-		"the size the plugin draws at, scaled to the window (default 384x216)")->type_name("WxH");
+		"the size the plugin draws at, scaled to the window (default 160x90)")->type_name("WxH");
 	addParsedOption<ImageSize>(app, "--window", &options->window, parseImageSize,
 		"the window's size (default: the panel beside the picture at twice its size)")->type_name("WxH");
 	addParsedOption<std::string>(app, "--preset", &options->preset, anyText,
@@ -101,6 +103,23 @@ void defineViewOptions(CLI::App* app, ViewOptions* options)
 		"draw --after frames, write the whole window as a PNG and exit")->type_name("FILE");
 	addParsedOption<long>(app, "--after", &options->after, frameCount,
 		"frames drawn before the screenshot (default 10)")->type_name("N");
+	addParsedOption<std::string>(app, "--param-log", &options->paramLog, anyText, "")->group("");
+}
+
+// For tests: what the panel shows beside what reached the plugin, a line per parameter.
+bool writeParamLog(const std::string& path, const std::vector<host::ParamDesc>& params, const std::vector<float>& shown,
+	const std::vector<float>& reported, std::string* error)
+{
+	std::FILE* file = std::fopen(path.c_str(), "w");
+	if (!file) {
+		*error = "cannot write " + path;
+		return false;
+	}
+	for (const host::ParamDesc& desc : params) {
+		std::fprintf(file, "%s\t%s\t%s\n", desc.name.c_str(), shortNumber(shown[desc.index]).c_str(),
+			shortNumber(reported[desc.index]).c_str());
+	}
+	return std::fclose(file) == 0;
 }
 
 int fail(int code, const std::string& message)
@@ -111,7 +130,7 @@ int fail(int code, const std::string& message)
 
 ImageSize defaultWindow(ImageSize preview)
 {
-	const double scale = std::min({ 2.0, 920.0 / preview.width, 720.0 / preview.height });
+	const double scale = std::min({ 4.0, 920.0 / preview.width, 720.0 / preview.height });
 	return { view::kPanelWidth + static_cast<int>(std::lround(preview.width * scale)),
 		std::max(480, static_cast<int>(std::lround(preview.height * scale))) };
 }
@@ -174,6 +193,14 @@ struct ViewState {
 	std::string note;  // the last save or load, shown in the panel
 	int stillsSaved = 0;
 };
+
+double median(std::vector<float> values)
+{
+	if (values.empty())
+		return 0.0;
+	std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+	return static_cast<double>(values[values.size() / 2]);
+}
 
 void saveStill(RenderInstance& instance, const PluginSession& session, const std::vector<float>& values, ViewState* state)
 {
@@ -267,6 +294,7 @@ int runView(std::vector<std::string> args)
 
 	using Clock = std::chrono::steady_clock;
 	Clock::time_point lastFrame = Clock::now();
+	const Clock::time_point started = lastFrame;
 	while (!window->closeAsked()) {
 		window->beginFrame();
 		if (keys.pressed(GLFW_KEY_SPACE))
@@ -358,8 +386,16 @@ int runView(std::vector<std::string> args)
 		window->endFrame();
 
 		if (script && framesDrawn >= options.after) {
-			if (!writePng(options.screenshot, window->readBack(), &error))
+			if (!options.paramLog.empty()
+				&& !writeParamLog(options.paramLog, session->params(), panel.values(), instance->reportedValues(), &error))
 				return fail(kExitFailed, error);
+			const RgbaImage shot = window->readBack();
+			if (!writePng(options.screenshot, shot, &error))
+				return fail(kExitFailed, error);
+			const double wall = std::chrono::duration<double>(Clock::now() - started).count();
+			std::printf("wrote %s: %dx%d window, %ld frames at %dx%d, %.0f ms per frame, %.1f ms on the GPU (median)\n",
+				options.screenshot.c_str(), shot.width, shot.height, framesDrawn, instance->size().width,
+				instance->size().height, wall * 1000.0 / static_cast<double>(framesDrawn), median(timer.history()));
 			return kExitOk;
 		}
 		window->swap();

@@ -1,0 +1,198 @@
+// `emberlich view`: the built tool opening its window on an X server of its own (Xvfb), drawing
+// the real plugin on Mesa, and writing the whole window with --screenshot.
+
+#include "RenderToolRun.h"
+
+#include "tools/view/ViewLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// An X server for this program's runs: Xvfb picks a free display itself and names it on a pipe.
+class XvfbServer : public testing::Environment {
+public:
+	void SetUp() override
+	{
+		int pipeEnds[2];
+		ASSERT_EQ(pipe(pipeEnds), 0);
+		process_ = fork();
+		ASSERT_GE(process_, 0);
+		if (process_ == 0) {
+			close(pipeEnds[0]);
+			const std::string fd = std::to_string(pipeEnds[1]);
+			execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+				static_cast<char*>(nullptr));
+			_exit(127);
+		}
+		close(pipeEnds[1]);
+		std::string display;
+		char c = 0;
+		while (read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+			display += c;
+		close(pipeEnds[0]);
+		ASSERT_FALSE(display.empty()) << "Xvfb gave no display (Debian: xvfb)";
+		setenv("DISPLAY", (":" + display).c_str(), 1);
+		unsetenv("WAYLAND_DISPLAY");
+	}
+	void TearDown() override
+	{
+		if (process_ > 0) {
+			kill(process_, SIGTERM);
+			waitpid(process_, nullptr, 0);
+		}
+	}
+
+private:
+	pid_t process_ = -1;
+};
+
+const testing::Environment* const gServer = testing::AddGlobalTestEnvironment(new XvfbServer);
+
+constexpr tools::ImageSize kPreview{ 160, 90 };
+// The picture shown at its own size: the panel beside exactly the preview's width.
+constexpr tools::ImageSize kWindow{ tools::view::kPanelWidth + kPreview.width, 240 };
+
+std::string sizeText(tools::ImageSize size)
+{
+	return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+std::vector<std::string> viewArgs(const std::string& shot, long frames, const std::vector<std::string>& extra)
+{
+	std::vector<std::string> args = { "view", "--size", sizeText(kPreview), "--window", sizeText(kWindow),
+		"--screenshot", shot, "--after", std::to_string(frames) };
+	args.insert(args.end(), extra.begin(), extra.end());
+	return args;
+}
+
+tools::RgbaImage crop(const tools::RgbaImage& image, int x, int y, int width, int height)
+{
+	tools::RgbaImage part(width, height);
+	for (int row = 0; row < height; ++row) {
+		for (int column = 0; column < width; ++column) {
+			for (int channel = 0; channel < 4; ++channel)
+				part.at(column, row)[channel] = image.at(x + column, y + row)[channel];
+		}
+	}
+	return part;
+}
+
+// Pixels with some colour: the fire's coverage, or the panel's text and widgets.
+double litShare(const tools::RgbaImage& image)
+{
+	long lit = 0;
+	for (int y = 0; y < image.height; ++y) {
+		for (int x = 0; x < image.width; ++x) {
+			const std::uint8_t* pixel = image.at(x, y);
+			if (pixel[0] > 48 || pixel[1] > 48 || pixel[2] > 48)
+				++lit;
+		}
+	}
+	return static_cast<double>(lit) / (static_cast<double>(image.width) * image.height);
+}
+
+TEST(ViewCommand, ScreenshotIsTheWholeWindowWithFireAndPanel)
+{
+	const std::string folder = scratchFolder("view-shot");
+	const ToolRun run = runTool(viewArgs("shot.png", 6, {}), folder);
+	ASSERT_EQ(run.exitCode, 0) << run.err;
+	const tools::RgbaImage shot = loadPng(folder + "/shot.png");
+	ASSERT_EQ(shot.width, kWindow.width);
+	ASSERT_EQ(shot.height, kWindow.height);
+
+	const tools::view::PictureRect rect = tools::view::pictureRect(kWindow, kPreview);
+	EXPECT_GT(litShare(crop(shot, rect.x, rect.y, rect.width, rect.height)), 0.2) << "fire in the picture";
+	EXPECT_GT(litShare(crop(shot, 0, 0, tools::view::kPanelWidth, shot.height)), 0.05) << "widgets in the panel";
+}
+
+// What --set asks for is what the panel holds and what the plugin reports through plugMain.
+TEST(ViewCommand, SetValuesReachPanelAndPlugin)
+{
+	const std::string folder = scratchFolder("view-set");
+	const ToolRun run = runTool(
+		viewArgs("shot.png", 2, { "--set", "Turn=30", "--set", "Background=Dark Glow", "--param-log", "params.tsv" }),
+		folder);
+	ASSERT_EQ(run.exitCode, 0) << run.err;
+	std::ifstream log(folder + "/params.tsv");
+	std::string line;
+	std::vector<std::string> found;
+	while (std::getline(log, line))
+		found.push_back(line);
+	const std::vector<std::string> want = { "Turn\t30\t30", "Background\t2\t2" };
+	for (const std::string& expected : want)
+		EXPECT_NE(std::find(found.begin(), found.end(), expected), found.end()) << expected;
+}
+
+// The view and the renderer share the host code: frame N at the same step and tempo is the same
+// picture, shown here at its own size.
+TEST(ViewCommand, FramesMatchTheRenderer)
+{
+	const std::string folder = scratchFolder("view-same");
+	constexpr int kFrames = 5;
+	const ToolRun view = runTool(viewArgs("shot.png", kFrames, { "--set", "Background=Black", "--set", "Turn=20" }), folder);
+	ASSERT_EQ(view.exitCode, 0) << view.err;
+	const ToolRun render = runTool({ "render", "--size", sizeText(kPreview), "--warmup", "0", "--frames",
+		std::to_string(kFrames), "--bpm", "120", "--quiet", "--set", "Background=Black", "--set", "Turn=20", "-o",
+		"frame_%02d.png" }, folder);
+	ASSERT_EQ(render.exitCode, 0) << render.err;
+
+	const tools::RgbaImage shot = loadPng(folder + "/shot.png");
+	const tools::RgbaImage rendered = loadPng(folder + "/frame_0" + std::to_string(kFrames - 1) + ".png");
+	const tools::view::PictureRect rect = tools::view::pictureRect(kWindow, kPreview);
+	ASSERT_EQ(rect.width, kPreview.width);
+	ASSERT_EQ(rect.height, kPreview.height);
+	const tools::RgbaImage shown = crop(shot, rect.x, rect.y, rect.width, rect.height);
+	long channels = 0;
+	long off = 0;
+	for (int y = 0; y < shown.height; ++y) {
+		for (int x = 0; x < shown.width; ++x) {
+			for (int channel = 0; channel < 3; ++channel) {
+				++channels;
+				if (std::abs(shown.at(x, y)[channel] - rendered.at(x, y)[channel]) > 2)
+					++off;
+			}
+		}
+	}
+	EXPECT_LE(off * 100, channels) << off << " of " << channels << " channels differ by more than 2 levels";
+	EXPECT_GT(litShare(shown), 0.2) << "a picture with fire, not two empty ones";
+}
+
+TEST(ViewCommand, FailuresExitWithOneLine)
+{
+	struct Case {
+		const char* name;
+		const char* display;  // null: the test's server
+		std::vector<std::string> extra;
+		int wantExit;
+		const char* wantText;
+	};
+	const std::vector<Case> cases = {
+		{ "no display", ":9999", {}, 1, "no display" },
+		{ "plugin refuses", nullptr, { "--plugin", REFUSING_PLUGIN_PATH }, 1, "refused to instantiate" },
+		{ "plugin missing", nullptr, { "--plugin", "/nonexistent/Plugin.so" }, 1, "cannot load plugin" },
+		{ "unknown parameter", nullptr, { "--set", "Nope=1" }, 2, "Nope" },
+	};
+	const std::string folder = scratchFolder("view-errors");
+	const std::string display = std::getenv("DISPLAY");
+	for (const Case& c : cases) {
+		setenv("DISPLAY", c.display ? c.display : display.c_str(), 1);
+		const ToolRun run = runTool(viewArgs("shot.png", 1, c.extra), folder);
+		setenv("DISPLAY", display.c_str(), 1);
+		EXPECT_EQ(run.exitCode, c.wantExit) << c.name << ": " << run.err;
+		EXPECT_NE(run.err.find(c.wantText), std::string::npos) << c.name << ": " << run.err;
+		EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.name << ": " << run.err;
+		EXPECT_TRUE(filesIn(folder).empty()) << c.name << " left a screenshot";
+	}
+}
+
+}  // namespace
