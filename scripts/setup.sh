@@ -14,6 +14,7 @@ packages=(
 	libfreetype-dev fonts-dejavu-core
 	libcli11-dev nlohmann-json3-dev
 	libaubio-dev
+	libglfw3-dev libimgui-dev xvfb xauth
 	glslang-tools
 	binutils
 )
