@@ -3,6 +3,7 @@
 
 #include "RenderToolRun.h"
 
+#include "tools/view/TapTempo.h"
 #include "tools/view/ViewLayout.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,31 @@ TEST(ViewCommand, FramesMatchTheRenderer)
 	}
 	EXPECT_LE(off * 100, channels) << off << " of " << channels << " channels differ by more than 2 levels";
 	EXPECT_GT(litShare(shown), 0.2) << "a picture with fire, not two empty ones";
+}
+
+// Taps set the tempo from their mean interval and start the bar; a long pause starts over.
+TEST(TapTempo, TapsSetTempoAndStartTheBar)
+{
+	struct Case {
+		const char* name;
+		std::vector<double> taps;
+		float wantBpm;
+		double at;
+		float wantBarPhase;
+	};
+	const std::vector<Case> cases = {
+		{ "one tap keeps the tempo", { 3.0 }, 120.0f, 3.5, 0.25f },
+		{ "steady half seconds", { 1.0, 1.5, 2.0, 2.5 }, 120.0f, 2.5, 0.0f },
+		{ "mean of uneven taps", { 0.0, 0.4, 1.2 }, 100.0f, 1.8, 0.25f },
+		{ "a pause forgets earlier taps", { 0.0, 0.25, 5.0, 5.6 }, 100.0f, 6.2, 0.25f },
+	};
+	for (const Case& c : cases) {
+		tools::view::TapTempo tempo(120.0f);
+		for (const double tap : c.taps)
+			tempo.tap(tap);
+		EXPECT_NEAR(tempo.bpm(), c.wantBpm, 1e-3f) << c.name;
+		EXPECT_NEAR(tempo.barPhase(c.at), c.wantBarPhase, 1e-4f) << c.name;
+	}
 }
 
 TEST(ViewCommand, FailuresExitWithOneLine)

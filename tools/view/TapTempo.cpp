@@ -34,9 +34,4 @@ float TapTempo::barPhase(double seconds) const
 	return static_cast<float>(fraction((seconds - beatOrigin_) * bpm_ / 60.0 / kBeatsPerBar));
 }
 
-double TapTempo::beatPhase(double seconds) const
-{
-	return fraction((seconds - beatOrigin_) * bpm_ / 60.0);
-}
-
 }  // namespace tools::view

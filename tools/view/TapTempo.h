@@ -16,8 +16,6 @@ public:
 	float bpm() const { return bpm_; }
 	// 0 to below 1 within a bar of four beats, at `seconds`.
 	float barPhase(double seconds) const;
-	// 0 to below 1 within a beat: what a beat light shows.
-	double beatPhase(double seconds) const;
 
 private:
 	static constexpr double kTapGapSeconds = 2.0;

@@ -357,13 +357,15 @@ int runView(std::vector<std::string> args)
 		if (ImGui::Button("Tap"))
 			tempo.tap(seconds);
 		ImGui::SameLine();
-		const bool lit = beat && tempo.beatPhase(seconds) < kBeatLightShare;
+		// The light follows the beat the plugin was sent, the track's when one plays.
+		const double beatPhase = beat ? beat->barPhase * 4.0 - std::floor(beat->barPhase * 4.0) : 1.0;
+		const bool lit = beatPhase < kBeatLightShare;
 		ImGui::ColorButton("beat", lit ? ImVec4(1.0f, 0.55f, 0.1f, 1.0f) : ImVec4(0.2f, 0.2f, 0.2f, 1.0f),
 			ImGuiColorEditFlags_NoTooltip, ImVec2(20.0f, 20.0f));
 		if (track) {
 			ImGui::SameLine();
-			ImGui::Text("audio %.1f s of %.1f s%s", std::fmod(seconds, std::max(trackSeconds, step)), trackSeconds,
-				track->drivesLevel() ? "" : " (level set by hand)");
+			ImGui::Text("audio %.1f s of %.1f s, %.1f bpm%s", std::fmod(seconds, std::max(trackSeconds, step)),
+				trackSeconds, beat ? static_cast<double>(beat->bpm) : 0.0, track->drivesLevel() ? "" : ", level by hand");
 		}
 
 		ImGui::InputText("##preset", state.presetPath, sizeof state.presetPath);
