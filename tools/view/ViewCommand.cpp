@@ -51,6 +51,7 @@ struct ViewOptions {
 	audio::AudioOptions audio;
 	std::string screenshot;
 	long after = 10;
+	bool checker = false;
 	std::string paramLog;  // hidden: each parameter as the panel holds it and as the plugin reports it
 };
 
@@ -99,6 +100,7 @@ void defineViewOptions(CLI::App* app, ViewOptions* options)
 	addParsedOption<std::string>(app, "--audio", &options->audio.file, anyText,
 		"a track whose analysis plays in real time, as `emberlich render --audio`\n"
 		"reads it: its loudness drives Audio Level and its beats the tempo")->type_name("FILE");
+	app->add_flag("--checker", options->checker, "start with a checkerboard behind transparent output");
 	addParsedOption<std::string>(app, "--screenshot", &options->screenshot, anyText,
 		"draw --after frames, write the whole window as a PNG and exit")->type_name("FILE");
 	addParsedOption<long>(app, "--after", &options->after, frameCount,
@@ -286,6 +288,7 @@ int runView(std::vector<std::string> args)
 	KeyPresses keys(window->handle());
 	ViewState state;
 	state.fpsCap = static_cast<float>(options.fps);
+	state.checker = options.checker;
 	double seconds = 0.0;  // the view's clock: what the beat and the track follow
 	long framesDrawn = 0;
 	const double trackSeconds = track ? static_cast<double>(track->framesFor(options.fps)) / options.fps : 0.0;
