@@ -197,23 +197,31 @@ TEST(ViewCommand, FailuresExitWithOneLine)
 {
 	struct Case {
 		const char* name;
-		const char* display;  // null: the test's server
+		const char* variable;  // set to `value` for this run only; null: none
+		const char* value;
 		std::vector<std::string> extra;
 		int wantExit;
 		const char* wantText;
 	};
 	const std::vector<Case> cases = {
-		{ "no display", ":9999", {}, 1, "no display" },
-		{ "plugin refuses", nullptr, { "--plugin", REFUSING_PLUGIN_PATH }, 1, "refused to instantiate" },
-		{ "plugin missing", nullptr, { "--plugin", "/nonexistent/Plugin.so" }, 1, "cannot load plugin" },
-		{ "unknown parameter", nullptr, { "--set", "Nope=1" }, 2, "Nope" },
+		{ "no display", "DISPLAY", ":9999", {}, 1, "no display" },
+		// Mesa then offers nothing above 3.3.
+		{ "no 4.1 context", "MESA_GL_VERSION_OVERRIDE", "3.3", {}, 1, "no OpenGL 4.1 core context" },
+		{ "plugin refuses", nullptr, nullptr, { "--plugin", REFUSING_PLUGIN_PATH }, 1, "refused to instantiate" },
+		{ "plugin missing", nullptr, nullptr, { "--plugin", "/nonexistent/Plugin.so" }, 1, "cannot load plugin" },
+		{ "unknown parameter", nullptr, nullptr, { "--set", "Nope=1" }, 2, "Nope" },
 	};
 	const std::string folder = scratchFolder("view-errors");
-	const std::string display = std::getenv("DISPLAY");
 	for (const Case& c : cases) {
-		setenv("DISPLAY", c.display ? c.display : display.c_str(), 1);
+		const char* before = c.variable ? std::getenv(c.variable) : nullptr;
+		const std::string kept = before ? before : "";
+		if (c.variable)
+			setenv(c.variable, c.value, 1);
 		const ToolRun run = runTool(viewArgs("shot.png", 1, c.extra), folder);
-		setenv("DISPLAY", display.c_str(), 1);
+		if (c.variable && before)
+			setenv(c.variable, kept.c_str(), 1);
+		else if (c.variable)
+			unsetenv(c.variable);
 		EXPECT_EQ(run.exitCode, c.wantExit) << c.name << ": " << run.err;
 		EXPECT_NE(run.err.find(c.wantText), std::string::npos) << c.name << ": " << run.err;
 		EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.name << ": " << run.err;
