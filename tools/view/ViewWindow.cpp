@@ -128,8 +128,7 @@ RgbaImage ViewWindow::readBack() const
 
 void ViewWindow::toggleFullScreen()
 {
-	if (GLFWmonitor* current = glfwGetWindowMonitor(window_)) {
-		(void)current;
+	if (glfwGetWindowMonitor(window_)) {
 		glfwSetWindowMonitor(window_, nullptr, windowedX_, windowedY_, windowedWidth_, windowedHeight_, GLFW_DONT_CARE);
 		return;
 	}
