@@ -87,7 +87,8 @@ void defineViewOptions(CLI::App* app, ViewOptions* options)
 	addParsedOption<ImageSize>(app, "--size", &options->preview, parseImageSize,
 		"the size the plugin draws at, scaled to the window (default 160x90)")->type_name("WxH");
 	addParsedOption<ImageSize>(app, "--window", &options->window, parseImageSize,
-		"the window's size (default: the panel beside the picture at twice its size)")->type_name("WxH");
+		"the window's size (default: the panel beside the picture, enlarged up to\n"
+		"four times and at most 920x720)")->type_name("WxH");
 	addParsedOption<std::string>(app, "--preset", &options->preset, anyText,
 		"settings to start from, a preset file as `emberlich render` reads")->type_name("FILE");
 	app->add_option("--set", options->sets, "a parameter to start at, as for `emberlich render`; repeatable")
