@@ -34,6 +34,20 @@ constexpr int kFramesPerCycle = 2;
 // driver's shader and allocator caches, which then stay.
 constexpr int kSteadyCycles = 500;
 constexpr long kMaxSteadyGrowthKb = 1024;
+
+// AddressSanitizer holds freed memory back in a quarantine of its own, so resident memory grows
+// under it whatever the plugin does; there LeakSanitizer answers for leaks instead.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryMeansAnything = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kResidentMemoryMeansAnything = false;
+#else
+constexpr bool kResidentMemoryMeansAnything = true;
+#endif
+#else
+constexpr bool kResidentMemoryMeansAnything = true;
+#endif
 // GL names are small integers handed out from 1 upwards; a plugin's few objects per instance
 // stay far below this unless they leak, and a leak of one object per cycle passes it.
 constexpr GLuint kHighestNameProbed = 4096;
@@ -219,8 +233,10 @@ TEST_F(PluginLifecycle, ThousandInstancesThenTwoInterleavedThenTwoContextsLeaveN
 				"last %d)\n",
 		startKb, steadyStartKb, kCycles - kSteadyCycles, endKb, endKb - steadyStartKb, kSteadyCycles);
 	EXPECT_EQ(namesDiffering(firstBefore, liveGlNames()), "") << "after " << kCycles << " cycles";
-	EXPECT_LT(endKb - steadyStartKb, kMaxSteadyGrowthKb) << "resident memory grew over the last " << kSteadyCycles
-														 << " cycles";
+	if (kResidentMemoryMeansAnything) {
+		EXPECT_LT(endKb - steadyStartKb, kMaxSteadyGrowthKb)
+			<< "resident memory grew over the last " << kSteadyCycles << " cycles";
+	}
 
 	// Two instances drawing in turn each draw what they draw alone.
 	{
