@@ -129,14 +129,17 @@ FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* frame)
 	info.newBeat = beat.newBeat;
 	info.newBar = beat.newBar;
 
-	// Hosts check their bindings and viewport after every plugin call: remember them and put
-	// them back however render ends, an exception included.
+	// Hosts check their bindings, viewport and blending after every plugin call: remember them
+	// and put them back however render ends, an exception included.
 	const gl::HostBindings host = gl::HostBindings::capture();
 	const ScopeExit restoreHost([&] {
 		drawState_.reset();
 		host.restore();
 	});
 	drawState_.beginFrame(frame->HostFBO);
+	// The passes replace pixels; blending a host left on would pile each frame onto the last.
+	if (host.blend)
+		glDisable(GL_BLEND);
 	if (!drawState_.hostFramebufferComplete())
 		return FF_FAIL;
 	render(info);

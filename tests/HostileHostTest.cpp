@@ -149,6 +149,43 @@ TEST_F(HostileHost, DefaultFramebufferWithoutAWindowIsRefusedWithoutAnError)
 	EXPECT_TRUE(plug->deinstantiate(instance));
 }
 
+TEST_F(HostileHost, BlendingTheHostLeftOnNeitherPilesFramesUpNorIsTurnedOff)
+{
+	const GLint viewport[4] = {0, 0, 64, 36};
+	makeTarget(64, 36, viewport);
+	// Two instances with the same settings and clock: one drawn with the host's blending off,
+	// the other with additive blending left on, which would add every frame to the last.
+	FFInstanceID plain = plug->instantiate(FFGLViewportStruct{0, 0, 64, 36});
+	FFInstanceID blended = plug->instantiate(FFGLViewportStruct{0, 0, 64, 36});
+	ASSERT_NE(plain, nullptr);
+	ASSERT_NE(blended, nullptr);
+	std::vector<std::uint8_t> unblended;
+	std::vector<std::uint8_t> drawnOverBlending;
+	for (int frame = 0; frame < 3; ++frame) {
+		glDisable(GL_BLEND);
+		ASSERT_TRUE(plug->processFrame(plain, target->framebuffer()));
+		unblended = target->readPixels();
+		glEnable(GL_BLEND);
+		glBlendEquation(GL_FUNC_ADD);
+		glBlendFunc(GL_ONE, GL_ONE);
+		ASSERT_TRUE(plug->processFrame(blended, target->framebuffer()));
+		EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "the host's blending was turned off";
+		GLint source = 0;
+		GLint destination = 0;
+		glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+		glGetIntegerv(GL_BLEND_DST_RGB, &destination);
+		EXPECT_EQ(source, GL_ONE);
+		EXPECT_EQ(destination, GL_ONE) << "the host's blend factors were changed";
+		glDisable(GL_BLEND);
+		glBlendFunc(GL_ONE, GL_ZERO);
+		drawnOverBlending = target->readPixels();
+	}
+	EXPECT_TRUE(drawnOverBlending == unblended) << "frames drawn with the host's blending on differ from frames drawn without";
+	EXPECT_EQ(joined(hostStateViolations(want, *context)), "");
+	EXPECT_TRUE(plug->deinstantiate(plain));
+	EXPECT_TRUE(plug->deinstantiate(blended));
+}
+
 TEST_F(HostileHost, ViewportSizesBeyondWhatGlTakesRaiseNoError)
 {
 	struct Case {
