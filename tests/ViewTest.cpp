@@ -135,37 +135,46 @@ TEST(ViewCommand, SetValuesReachPanelAndPlugin)
 }
 
 // The view and the renderer share the host code: frame N at the same step and tempo is the same
-// picture, shown here at its own size.
+// picture, shown here at its own size over black. Transparent output too: the view must lay each
+// frame over a fresh black, not over the frames before it.
 TEST(ViewCommand, FramesMatchTheRenderer)
 {
-	const std::string folder = scratchFolder("view-same");
-	constexpr int kFrames = 5;
-	const ToolRun view = runTool(viewArgs("shot.png", kFrames, { "--set", "Background=Black", "--set", "Turn=20" }), folder);
-	ASSERT_EQ(view.exitCode, 0) << view.err;
-	const ToolRun render = runTool({ "render", "--size", sizeText(kPreview), "--warmup", "0", "--frames",
-		std::to_string(kFrames), "--bpm", "120", "--quiet", "--set", "Background=Black", "--set", "Turn=20", "-o",
-		"frame_%02d.png" }, folder);
-	ASSERT_EQ(render.exitCode, 0) << render.err;
+	for (const char* background : { "Black", "Transparent" }) {
+		SCOPED_TRACE(background);
+		const std::string folder = scratchFolder(std::string("view-same-") + background);
+		const std::string setBackground = std::string("Background=") + background;
+		constexpr int kFrames = 5;
+		const ToolRun view
+			= runTool(viewArgs("shot.png", kFrames, { "--set", setBackground, "--set", "Turn=20" }), folder);
+		ASSERT_EQ(view.exitCode, 0) << view.err;
+		const ToolRun render = runTool({ "render", "--size", sizeText(kPreview), "--warmup", "0", "--frames",
+			std::to_string(kFrames), "--bpm", "120", "--quiet", "--set", setBackground, "--set", "Turn=20", "-o",
+			"frame_%02d.png" }, folder);
+		ASSERT_EQ(render.exitCode, 0) << render.err;
 
-	const tools::RgbaImage shot = loadPng(folder + "/shot.png");
-	const tools::RgbaImage rendered = loadPng(folder + "/frame_0" + std::to_string(kFrames - 1) + ".png");
-	const tools::view::PictureRect rect = tools::view::pictureRect(kWindow, kPreview);
-	ASSERT_EQ(rect.width, kPreview.width);
-	ASSERT_EQ(rect.height, kPreview.height);
-	const tools::RgbaImage shown = crop(shot, rect.x, rect.y, rect.width, rect.height);
-	long channels = 0;
-	long off = 0;
-	for (int y = 0; y < shown.height; ++y) {
-		for (int x = 0; x < shown.width; ++x) {
-			for (int channel = 0; channel < 3; ++channel) {
-				++channels;
-				if (std::abs(shown.at(x, y)[channel] - rendered.at(x, y)[channel]) > 2)
-					++off;
+		const tools::RgbaImage shot = loadPng(folder + "/shot.png");
+		const tools::RgbaImage rendered = loadPng(folder + "/frame_0" + std::to_string(kFrames - 1) + ".png");
+		const tools::view::PictureRect rect = tools::view::pictureRect(kWindow, kPreview);
+		ASSERT_EQ(rect.width, kPreview.width);
+		ASSERT_EQ(rect.height, kPreview.height);
+		const tools::RgbaImage shown = crop(shot, rect.x, rect.y, rect.width, rect.height);
+		long channels = 0;
+		long off = 0;
+		for (int y = 0; y < shown.height; ++y) {
+			for (int x = 0; x < shown.width; ++x) {
+				// The PNG holds straight alpha; over black that is colour times alpha.
+				const int alpha = rendered.at(x, y)[3];
+				for (int channel = 0; channel < 3; ++channel) {
+					++channels;
+					const int overBlack = (rendered.at(x, y)[channel] * alpha + 127) / 255;
+					if (std::abs(shown.at(x, y)[channel] - overBlack) > 2)
+						++off;
+				}
 			}
 		}
+		EXPECT_LE(off * 100, channels) << off << " of " << channels << " channels differ by more than 2 levels";
+		EXPECT_GT(litShare(shown), 0.2) << "a picture with fire, not two empty ones";
 	}
-	EXPECT_LE(off * 100, channels) << off << " of " << channels << " channels differ by more than 2 levels";
-	EXPECT_GT(litShare(shown), 0.2) << "a picture with fire, not two empty ones";
 }
 
 // Taps set the tempo from their mean interval and start the bar; a long pause starts over.

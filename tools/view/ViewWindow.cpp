@@ -84,6 +84,10 @@ void ViewWindow::endFrame()
 	const ImageSize size = framebufferSize();
 	glBindFramebuffer(GL_FRAMEBUFFER, 0);
 	glViewport(0, 0, size.width, size.height);
+	// The picture is laid over what is there: without a fresh black each frame, transparent
+	// output would pile up over the frames before it.
+	glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+	glClear(GL_COLOR_BUFFER_BIT);
 	ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
