@@ -14,7 +14,10 @@ HostBindings HostBindings::capture()
 	bindings.drawFramebuffer = static_cast<std::uint32_t>(draw);
 	bindings.readFramebuffer = static_cast<std::uint32_t>(read);
 	glGetIntegerv(GL_VIEWPORT, bindings.viewport);
-	bindings.blend = glIsEnabled(GL_BLEND) == GL_TRUE;
+	// Asked through glGetIntegerv, which the plugin already imports, rather than glIsEnabled.
+	GLint blend = 0;
+	glGetIntegerv(GL_BLEND, &blend);
+	bindings.blend = blend != 0;
 	glGetIntegerv(GL_BLEND_EQUATION_RGB, &bindings.blendEquation[0]);
 	glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &bindings.blendEquation[1]);
 	glGetIntegerv(GL_BLEND_SRC_RGB, &bindings.blendFunc[0]);
