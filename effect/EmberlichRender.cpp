@@ -35,7 +35,7 @@ void Emberlich::render(const fx::FrameInfo& frame)
 	flameDesc.mipmaps = true;
 	flameTarget_.ensure(flameDesc);
 
-	clock_.advance(frame.deltaTime, paramValue(speed_), paramValue(autoSpin_));
+	clock_.advance(dt, paramValue(speed_), paramValue(autoSpin_));
 	if (frame.newBeat)
 		beatEnv_ = 1.0f;
 	beatEnv_ *= std::exp(-kBeatDecayPerSecond * dt);

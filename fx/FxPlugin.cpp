@@ -97,6 +97,20 @@ FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* frame)
 	if (frame->HostFBO != 0 && !gl::gl.glIsFramebuffer(frame->HostFBO))
 		return FF_FAIL;
 
+	// Hosts check their bindings, viewport and blending after every plugin call: remember them
+	// and put them back however render ends, an exception included.
+	const gl::HostBindings host = gl::HostBindings::capture();
+	const ScopeExit restoreHost([&] {
+		drawState_.reset();
+		host.restore();
+	});
+	drawState_.beginFrame(frame->HostFBO);
+	// The passes replace pixels; blending a host left on would pile each frame onto the last.
+	if (host.blend)
+		glDisable(GL_BLEND);
+	if (!drawState_.hostFramebufferComplete())
+		return FF_FAIL;
+	// Only a frame that will be drawn moves the clock.
 	const double now = clockReading_();
 	const double dt = frameStep(clock_, now, fixedStepSetting());
 	clock_.totalTime += dt;
@@ -129,19 +143,6 @@ FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* frame)
 	info.newBeat = beat.newBeat;
 	info.newBar = beat.newBar;
 
-	// Hosts check their bindings, viewport and blending after every plugin call: remember them
-	// and put them back however render ends, an exception included.
-	const gl::HostBindings host = gl::HostBindings::capture();
-	const ScopeExit restoreHost([&] {
-		drawState_.reset();
-		host.restore();
-	});
-	drawState_.beginFrame(frame->HostFBO);
-	// The passes replace pixels; blending a host left on would pile each frame onto the last.
-	if (host.blend)
-		glDisable(GL_BLEND);
-	if (!drawState_.hostFramebufferComplete())
-		return FF_FAIL;
 	render(info);
 	return FF_SUCCESS;
 }

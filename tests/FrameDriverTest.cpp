@@ -131,6 +131,9 @@ TEST_F(FrameDriver, RefusedFramesChangeNothing)
 	EXPECT_EQ(effect.ProcessOpenGL(&frame), FF_FAIL) << "before InitGL";
 	ASSERT_EQ(effect.InitGL(&viewport), FF_SUCCESS);
 	EXPECT_EQ(effect.ProcessOpenGL(nullptr), FF_FAIL) << "no record";
+	// A context without a window has no framebuffer 0 to draw into.
+	ProcessOpenGLStruct toDefault{0, nullptr, 0};
+	EXPECT_EQ(effect.ProcessOpenGL(&toDefault), FF_FAIL) << "an incomplete host framebuffer";
 	EXPECT_EQ(gNextReading, 0u) << "a refused frame reads no clock";
 	ASSERT_EQ(effect.ProcessOpenGL(&frame), FF_SUCCESS);
 	ASSERT_EQ(effect.frames.size(), 1u);

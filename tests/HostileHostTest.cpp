@@ -119,33 +119,31 @@ TEST_F(HostileHost, ErrorTheHostLeftPendingStaysItsOwnAndTheFrameStillDraws)
 	EXPECT_TRUE(plug->deinstantiate(instance));
 }
 
-TEST_F(HostileHost, NameThatIsNotAFramebufferIsRefusedAndTheHostBindingKept)
+// A frame for a framebuffer the plugin cannot draw into is refused before any GL call that
+// would fail, and the host's binding stays as it was.
+TEST_F(HostileHost, FramebufferThePluginCannotDrawIntoIsRefusedAndTheHostBindingKept)
 {
+	struct Case {
+		const char* name;
+		unsigned int framebuffer;
+	};
+	const Case cases[] = {
+		{"a name that is not a framebuffer", 9999u},
+		// The headless context has no window, so framebuffer 0 is incomplete.
+		{"the default framebuffer without a window", 0u},
+	};
 	const GLint viewport[4] = {0, 0, 64, 36};
 	makeTarget(64, 36, viewport);
 	FFInstanceID instance = plug->instantiate(FFGLViewportStruct{0, 0, 64, 36});
 	ASSERT_NE(instance, nullptr);
 	ASSERT_TRUE(plug->processFrame(instance, target->framebuffer())) << "a frame that makes the flame buffer";
 	EXPECT_EQ(joined(hostStateViolations(want, *context)), "");
-
-	EXPECT_FALSE(plug->processFrame(instance, 9999u));
-	EXPECT_EQ(joined(hostStateViolations(want, *context)), "") << "after the frame for framebuffer 9999";
-	EXPECT_TRUE(plug->processFrame(instance, target->framebuffer())) << "the next good frame draws again";
-	EXPECT_EQ(joined(hostStateViolations(want, *context)), "");
-	EXPECT_TRUE(plug->deinstantiate(instance));
-}
-
-TEST_F(HostileHost, DefaultFramebufferWithoutAWindowIsRefusedWithoutAnError)
-{
-	// The headless context has no window, so framebuffer 0 cannot be drawn into.
-	const GLint viewport[4] = {0, 0, 64, 36};
-	makeTarget(64, 36, viewport);
-	FFInstanceID instance = plug->instantiate(FFGLViewportStruct{0, 0, 64, 36});
-	ASSERT_NE(instance, nullptr);
-	EXPECT_FALSE(plug->processFrame(instance, 0u));
-	EXPECT_EQ(joined(hostStateViolations(want, *context)), "") << "after the frame for framebuffer 0";
-	EXPECT_TRUE(plug->processFrame(instance, target->framebuffer()));
-	EXPECT_EQ(joined(hostStateViolations(want, *context)), "");
+	for (const Case& c : cases) {
+		EXPECT_FALSE(plug->processFrame(instance, c.framebuffer)) << c.name;
+		EXPECT_EQ(joined(hostStateViolations(want, *context)), "") << "after the frame for " << c.name;
+		EXPECT_TRUE(plug->processFrame(instance, target->framebuffer())) << "the next good frame after " << c.name;
+		EXPECT_EQ(joined(hostStateViolations(want, *context)), "") << c.name;
+	}
 	EXPECT_TRUE(plug->deinstantiate(instance));
 }
 
