@@ -34,7 +34,7 @@ function(emberlich_test name)
 	if(arg_TOOL)
 		target_link_libraries(${name} PRIVATE render_tool_run)
 		target_compile_definitions(${name} PRIVATE REFUSING_PLUGIN_PATH="$<TARGET_FILE:RenderRefusingPlugin>"
-			EMBERLICH_VERSION="${PROJECT_VERSION}")
+			EMBERLICH_VERSION="${PROJECT_VERSION}" EMBERLICH_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 		add_dependencies(${name} emberlich Emberlich RenderRefusingPlugin)
 	endif()
 	emberlich_warnings(${name})

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -192,7 +194,12 @@ TEST(Tool, VersionQuietAndInfoJsonAnswerAsPromised)
 	const std::string folder = scratchFolder("promises");
 	const ToolRun version = runTool({ "--version" }, folder);
 	EXPECT_EQ(version.exitCode, 0);
-	EXPECT_EQ(version.out, "emberlich " EMBERLICH_VERSION "\n");
+	// A build from a git checkout names its commit too; one from an unpacked source does not.
+	const bool fromCheckout = std::filesystem::exists(EMBERLICH_SOURCE_DIR "/.git");
+	const std::regex versionLine(fromCheckout
+			? "emberlich " EMBERLICH_VERSION " \\(commit [0-9a-f]{12}(-dirty)?\\)\n"
+			: "emberlich " EMBERLICH_VERSION "\n");
+	EXPECT_TRUE(std::regex_match(version.out, versionLine)) << version.out;
 
 	const ToolRun quiet = runTool({ "render", "--size", "32x18", "--warmup", "0", "-q", "-o", "q.png" }, folder);
 	EXPECT_EQ(quiet.exitCode, 0) << quiet.err;

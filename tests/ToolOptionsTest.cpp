@@ -2,6 +2,7 @@
 
 #include "tools/OutputPath.h"
 #include "tools/ParamSettings.h"
+#include "tools/PluginLocation.h"
 #include "tools/PluginSession.h"
 #include "tools/ProgressBar.h"
 #include "tools/RenderOptions.h"

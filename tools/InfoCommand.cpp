@@ -4,6 +4,7 @@
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
 #include "tools/LoadPlugin.h"
+#include "tools/PluginLocation.h"
 #include "tools/TextTable.h"
 #include "tools/ToolOptions.h"
 
@@ -122,7 +123,7 @@ int runInfo(std::vector<std::string> args)
 	bool json = false;
 	CLI::App app("Prints the plugin's identity and parameter table, read through plugMain alone.", "emberlich info");
 	prepareCommandLine(&app);
-	app.add_option("--plugin", pluginPath, "another FFGL plugin (default: the Emberlich.so built with this tool)")
+	app.add_option("--plugin", pluginPath, "another FFGL plugin (default: lib/emberlich/Emberlich.so beside the tool's bin/, or the build tree's)")
 		->type_name("PATH");
 	app.add_flag("--json", json, "print it all as one JSON object");
 	std::string error;

@@ -17,7 +17,7 @@ std::unique_ptr<PluginSession> PluginSession::open(const std::string& path, std:
 	std::string loaderError;
 	std::unique_ptr<host::PluginModule> module = openPlugin(path, &loaderError);
 	if (!module) {
-		*error = "cannot load plugin " + path + ": " + loaderError;
+		*error = path.empty() ? loaderError : "cannot load plugin " + path + ": " + loaderError;
 		return nullptr;
 	}
 	std::unique_ptr<PluginSession> session(new PluginSession(std::move(module)));

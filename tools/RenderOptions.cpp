@@ -1,5 +1,6 @@
 #include "tools/RenderOptions.h"
 
+#include "tools/PluginLocation.h"
 #include "tools/RenderInstance.h"
 
 #include <cmath>
@@ -82,7 +83,7 @@ void defineFrameOptions(CLI::App* app, FrameOptions* options)
 		->type_name("B")
 		->group("settings");
 	addParsedOption<std::string>(app, "--plugin", &options->plugin, anyText,
-		"another FFGL source plugin (default: the Emberlich.so built with this tool)")
+		"another FFGL source plugin (default: lib/emberlich/Emberlich.so beside the tool's bin/, or the build tree's)")
 		->type_name("PATH")
 		->group("settings");
 	app->add_flag("-q,--quiet", options->quiet,

@@ -48,9 +48,4 @@ std::optional<ImageSize> parseImageSize(const std::string& text, std::string* er
 	return ImageSize{ static_cast<int>(*width), static_cast<int>(*height) };
 }
 
-std::string defaultPluginPath()
-{
-	return EMBERLICH_PLUGIN_PATH;
-}
-
 }  // namespace tools

@@ -23,7 +23,4 @@ constexpr int kMaxImageSide = 16384;
 // "WIDTHxHEIGHT", each side 1 to kMaxImageSide; none with an error text otherwise.
 std::optional<ImageSize> parseImageSize(const std::string& text, std::string* error);
 
-// The Emberlich.so this tool was built beside.
-std::string defaultPluginPath();
-
 }  // namespace tools

@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+namespace tools {
+// The project version, and the commit when built from a git checkout.
+extern const char kToolVersion[];
+}  // namespace tools
+
 namespace {
 
 const tools::Command kCommands[] = {
@@ -27,7 +32,8 @@ void printUsage(std::FILE* out)
 		std::fprintf(out, "  %s %s\n      %s\n", command.name, command.usage, command.summary);
 	std::fprintf(out,
 		"\noptions:\n"
-		"  --plugin PATH   the plugin module to load (default: the Emberlich.so built with this tool)\n"
+		"  --plugin PATH   the plugin module to load (default: lib/emberlich/Emberlich.so beside the\n"
+		"                  tool's bin/ folder, then the Emberlich.so of the build tree it runs from)\n"
 		"  --help          show this text, or with a command, that command's options\n"
 		"  --version       show the tool's version\n");
 }
@@ -51,7 +57,7 @@ int main(int argc, char** argv)
 		return tools::kExitOk;
 	}
 	if (std::strcmp(name, "--version") == 0 || std::strcmp(name, "-V") == 0) {
-		std::printf("emberlich %s\n", EMBERLICH_VERSION);
+		std::printf("emberlich %s\n", tools::kToolVersion);
 		return tools::kExitOk;
 	}
 	for (const tools::Command& command : kCommands) {

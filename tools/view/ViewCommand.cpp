@@ -6,6 +6,7 @@
 #include "tools/CommandLine.h"
 #include "tools/ParamFiles.h"
 #include "tools/ParamSchedule.h"
+#include "tools/PluginLocation.h"
 #include "tools/PluginSession.h"
 #include "tools/PngFile.h"
 #include "tools/RenderInstance.h"
@@ -83,7 +84,7 @@ void defineViewOptions(CLI::App* app, ViewOptions* options)
 	prepareCommandLine(app);
 	options->plugin = defaultPluginPath();
 	addParsedOption<std::string>(app, "--plugin", &options->plugin, anyText,
-		"an FFGL source plugin (default: the Emberlich.so built with this tool)")->type_name("PATH");
+		"an FFGL source plugin (default: lib/emberlich/Emberlich.so beside the tool's bin/, or the build tree's)")->type_name("PATH");
 	addParsedOption<ImageSize>(app, "--size", &options->preview, parseImageSize,
 		"the size the plugin draws at, scaled to the window (default 160x90)")->type_name("WxH");
 	addParsedOption<ImageSize>(app, "--window", &options->window, parseImageSize,
