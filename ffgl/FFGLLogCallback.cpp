@@ -1,7 +1,9 @@
 #include "ffgl/FFGLExport.h"
+#include "ffgl/FFGLLog.h"
+
+#include <cstdio>
 
 namespace {
-// Kept for the host; this plugin writes its diagnostics to standard error instead.
 FFLogCallback gLogCallback = nullptr;
 }  // namespace
 
@@ -9,3 +11,15 @@ FFGL_EXPORT void SetLogCallback(FFLogCallback callback)
 {
 	gLogCallback = callback;
 }
+
+namespace ffgl {
+
+void logToHost(const char* text)
+{
+	if (gLogCallback)
+		gLogCallback(text);
+	else
+		std::fprintf(stderr, "%s\n", text);
+}
+
+}  // namespace ffgl

@@ -3,13 +3,65 @@
 
 #include "fx/FxPlugin.h"
 
+#include "ffgl/FFGLLog.h"
 #include "fx/ScopeExit.h"
 #include "fx/gl/GlApi.h"
 #include "fx/gl/HostBindings.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace fx {
+namespace {
+
+constexpr GLint kNeededGlMajor = 4;
+constexpr GLint kNeededGlMinor = 1;
+
+// Once per process: the verdict is the same for every later instance, and a host that retries
+// each frame would otherwise fill its log.
+void reportOnce(const char* text)
+{
+	static bool reported = false;
+	if (!reported) {
+		reported = true;
+		ffgl::logToHost(text);
+	}
+}
+
+// Whether the host's context is the GL version every program here is written for. Asked only
+// once the 4.1 entry points resolved, so the context is at least 3.0 and knows the query.
+bool contextHasNeededVersion()
+{
+	GLint major = 0;
+	GLint minor = 0;
+	glGetIntegerv(GL_MAJOR_VERSION, &major);
+	glGetIntegerv(GL_MINOR_VERSION, &minor);
+	if (major > kNeededGlMajor || (major == kNeededGlMajor && minor >= kNeededGlMinor))
+		return true;
+	char text[160];
+	std::snprintf(text, sizeof text,
+		"[IxoFX] this plugin needs OpenGL %d.%d (core profile); the host's context is OpenGL %d.%d. "
+		"Update the graphics driver or use a host that asks for a 4.1 core context.",
+		kNeededGlMajor, kNeededGlMinor, major, minor);
+	reportOnce(text);
+	return false;
+}
+
+bool glApiReady()
+{
+	if (gl::loadGlApi() == gl::kGlApiComplete)
+		return true;
+	char text[200];
+	const char* missing = gl::firstMissingGlEntry();
+	std::snprintf(text, sizeof text,
+		"[IxoFX] this plugin needs OpenGL %d.%d (core profile); the graphics driver does not give %s. "
+		"Update the graphics driver.",
+		kNeededGlMajor, kNeededGlMinor, missing ? missing : "all of its functions");
+	reportOnce(text);
+	return false;
+}
+
+}  // namespace
 
 FxPlugin::FxPlugin(PluginKind kind) : kind_(kind)
 {
@@ -24,7 +76,7 @@ FFResult FxPlugin::InitGL(const FFGLViewportStruct* viewport)
 {
 	// The first instance with a context resolves the GL entry points for the whole process; a
 	// context that lacked one fails this and every later instance without looking again.
-	if (!viewport || gl::loadGlApi() != gl::kGlApiComplete || !drawState_.createVertexArray())
+	if (!viewport || !glApiReady() || !contextHasNeededVersion() || !drawState_.createVertexArray())
 		return FF_FAIL;
 
 	// Whatever way initialisation ends short of success, an exception included, the objects

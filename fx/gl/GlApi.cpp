@@ -42,6 +42,16 @@ std::int32_t glApiLoadState()
 	return processLoadState;
 }
 
+const char* firstMissingGlEntry()
+{
+#define FX_GL_API_FIRST_MISSING(type, name) \
+	if (gl.name == nullptr) \
+		return #name;
+	FX_GL_API_ENTRIES(FX_GL_API_FIRST_MISSING)
+#undef FX_GL_API_FIRST_MISSING
+	return nullptr;
+}
+
 void replaceGlApiResolver(GlEntryResolver* resolver)
 {
 	replacedResolver = resolver;

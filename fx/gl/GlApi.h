@@ -117,6 +117,9 @@ std::int32_t loadGlApi();
 // The process-wide load state (see above).
 std::int32_t glApiLoadState();
 
+// The name of the first entry the process-wide table lacks, or null when it lacks none.
+const char* firstMissingGlEntry();
+
 // For tests of the once-per-process rule: forgets the verdict, so the next loadGlApi looks up
 // again, through `resolver` (the platform's own when null). The resolver must outlive its use.
 void replaceGlApiResolver(GlEntryResolver* resolver);
