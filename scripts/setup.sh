@@ -3,7 +3,8 @@
 # Video output needs ffmpeg, which is large and optional: pass --video (or set
 # EMBERLICH_VIDEO=1) to install it too. The Windows DLL's cross compiler and the Wine run of
 # its tests (also large) come with --windows. The sanitizer build and the fuzzer (clang,
-# libFuzzer) come with --sanitize. scripts/test.sh passes all three.
+# libFuzzer) come with --sanitize. What scripts/package.sh needs to make and check the Debian
+# package comes with --package. scripts/test.sh passes all four.
 set -euo pipefail
 
 packages=(
@@ -17,17 +18,20 @@ packages=(
 	libglfw3-dev libimgui-dev xvfb xauth
 	glslang-tools
 	binutils
+	help2man
 )
 
 video=${EMBERLICH_VIDEO:-0}
 windows=0
 sanitize=0
+package=0
 for arg in "$@"; do
 	case "$arg" in
 	--video) video=1 ;;
 	--windows) windows=1 ;;
 	--sanitize) sanitize=1 ;;
-	*) echo "usage: scripts/setup.sh [--video] [--windows] [--sanitize]" >&2; exit 2 ;;
+	--package) package=1 ;;
+	*) echo "usage: scripts/setup.sh [--video] [--windows] [--sanitize] [--package]" >&2; exit 2 ;;
 	esac
 done
 if [ "$video" = 1 ]; then
@@ -38,6 +42,9 @@ if [ "$windows" = 1 ]; then
 fi
 if [ "$sanitize" = 1 ]; then
 	packages+=(clang libclang-rt-dev)
+fi
+if [ "$package" = 1 ]; then
+	packages+=(dpkg-dev lintian python3 file)
 fi
 
 missing=()

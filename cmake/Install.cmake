@@ -1,0 +1,38 @@
+# What `cmake --install` lays out, relative to the prefix, so the tree can be moved anywhere:
+#   bin/emberlich                       the tool; finds its plugin at ../lib/emberlich/
+#   lib/emberlich/Emberlich.so          the plugin
+#   share/emberlich/presets/*.json      named looks for --preset
+#   share/doc/emberlich/                README, licences, changelog, user docs
+#   share/man/man1/emberlich.1          the man page, made from the tool's help
+set(EMBERLICH_DOC_DIR share/doc/emberlich)
+
+install(TARGETS Emberlich LIBRARY DESTINATION lib/emberlich)
+if(TARGET emberlich)
+	install(TARGETS emberlich RUNTIME DESTINATION bin)
+endif()
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/presets/ DESTINATION share/emberlich/presets
+	FILES_MATCHING PATTERN "*.json")
+install(FILES
+	${PROJECT_SOURCE_DIR}/README.md
+	${PROJECT_SOURCE_DIR}/LICENSE
+	${PROJECT_SOURCE_DIR}/THIRD_PARTY_NOTICES.md
+	${PROJECT_SOURCE_DIR}/CHANGELOG.md
+	DESTINATION ${EMBERLICH_DOC_DIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${EMBERLICH_DOC_DIR}/docs
+	FILES_MATCHING PATTERN "*.md" PATTERN "*.png" PATTERN "*.json")
+
+find_program(HELP2MAN help2man)
+if(TARGET emberlich AND HELP2MAN)
+	set(man_page ${PROJECT_BINARY_DIR}/man/emberlich.1)
+	add_custom_command(OUTPUT ${man_page}
+		COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+		COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:emberlich> -DVERSION=${PROJECT_VERSION}
+			-DHELP2MAN=${HELP2MAN} -DOUTPUT=${man_page} -P ${PROJECT_SOURCE_DIR}/cmake/ManPageScript.cmake
+		DEPENDS emberlich ${PROJECT_SOURCE_DIR}/cmake/ManPageScript.cmake
+		COMMENT "Making the man page with help2man"
+		VERBATIM)
+	add_custom_target(emberlich_man ALL DEPENDS ${man_page})
+	install(FILES ${man_page} DESTINATION share/man/man1)
+elseif(TARGET emberlich)
+	message(WARNING "help2man not found (Debian: help2man); the install has no man page")
+endif()

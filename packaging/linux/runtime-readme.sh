@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Prints the README.txt at the top of the Linux tarball: how to run the tool from where it is
+# unpacked, and the shared libraries it and the plugin need, read from the binaries themselves
+# with the Debian packages that provide them here.
+# usage: packaging/linux/runtime-readme.sh TREE VERSION
+set -euo pipefail
+tree=$1
+version=$2
+binaries=("$tree/bin/emberlich" "$tree/lib/emberlich/Emberlich.so")
+
+cat <<TEXT
+Emberlich $version for Linux (x86_64)
+=====================================
+
+Unpack anywhere and run bin/emberlich; it finds its plugin in lib/emberlich/ beside it, so the
+folder can be moved or put on PATH as it is:
+
+    ./bin/emberlich render -o fire.png
+    ./bin/emberlich --help
+
+Named looks are in share/emberlich/presets/ (--preset share/emberlich/presets/NAME.json), the
+documentation in share/doc/emberlich/ and the man page in share/man/man1/. Licences:
+share/doc/emberlich/LICENSE and THIRD_PARTY_NOTICES.md; the tool as built links aubio and is
+therefore distributed under GPL-3.0-or-later.
+
+Runtime libraries
+-----------------
+These shared libraries must be installed (the Debian/Ubuntu package that gives each is in
+brackets). Rendering needs an OpenGL 4.1 driver reachable through EGL; Mesa's llvmpipe works
+without a GPU. Clips need the ffmpeg program on PATH; the live view (emberlich view) needs an
+X11 or Wayland display, or Xvfb.
+
+TEXT
+# Each library a binary names, once, in name order, with the package that holds it here.
+readelf -d "${binaries[@]}" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u | while read -r soname; do
+	path=$(ldconfig -p | awk -v name="$soname" '$1 == name && /x86-64/ { print $NF; exit }')
+	owner=""
+	if [ -n "$path" ]; then
+		owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | head -n1 | cut -d: -f1 || true)
+		[ -n "$owner" ] || owner=$(dpkg -S "$path" 2>/dev/null | head -n1 | cut -d: -f1 || true)
+	fi
+	printf '    %-28s %s\n' "$soname" "${owner:+[$owner]}"
+done
+cat <<TEXT
+
+Contact sheets label their cells with DejaVu Sans (fonts-dejavu-core), or the font given with --font.
+TEXT

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Makes the release packages (scripts/package.sh) and checks them as a user would meet them:
+#   the zip holds exactly its five files, SHA256SUMS matches, its DLL is the one the tests ran
+#   under Wine, and its README lists every parameter;
+#   a second DLL build in another folder is byte-identical, and packaging again gives
+#   byte-identical packages;
+#   lintian finds no errors in the .deb (its warnings are printed);
+#   the .deb extracted into a temporary root, and the unpacked tarball, render a still from an
+#   unrelated folder with the plugin found beside the tool.
+# usage: scripts/check-release.sh   (after the tests, so build/windows/ holds the DLL Wine ran)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${EMBERLICH_BUILD_DIR:-$root/build}
+dist=${EMBERLICH_DIST_DIR:-$root/dist}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "check-release: FAIL: $*" >&2; exit 1; }
+
+tested_dll=$(sha256sum "$build/windows/Emberlich.dll" 2>/dev/null | cut -d' ' -f1 || true)
+EMBERLICH_DIST_DIR=$dist "$root/scripts/package.sh"
+version=$(sed -n 's/^project(Emberlich VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+zip=$dist/Emberlich-$version-windows-x64.zip
+deb=$dist/emberlich_${version}_amd64.deb
+tarball=$dist/emberlich-$version-linux-x86_64.tar.gz
+
+# ---- the zip ----------------------------------------------------------------------------
+listing=$(cmake -E tar tf "$zip" | tr '\n' ' ')
+[ "$listing" = "Emberlich.dll README.txt LICENSE THIRD_PARTY_NOTICES.md SHA256SUMS " ] \
+	|| fail "the zip holds: $listing"
+mkdir "$scratch/zip"
+(cd "$scratch/zip" && cmake -E tar xf "$zip" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match"
+if [ -n "$tested_dll" ]; then
+	[ "$(sha256sum "$scratch/zip/Emberlich.dll" | cut -d' ' -f1)" = "$tested_dll" ] \
+		|| fail "the zip's DLL is not the one the tests ran under Wine"
+else
+	echo "check-release: note: no tested DLL in $build/windows before packaging"
+fi
+python3 - "$build/package/info.json" "$scratch/zip/README.txt" <<'PY' || fail "README.txt misses parameters"
+import json, sys
+names = [p["name"] for p in json.load(open(sys.argv[1]))["parameters"] if p["type"] not in ("green", "blue")]
+text = open(sys.argv[2], encoding="utf-8").read()
+missing = [n for n in names if f"  {n} - " not in text]
+sys.exit(f"missing: {missing}" if missing else 0)
+PY
+
+# ---- reproducible builds -----------------------------------------------------------------
+"$root/scripts/check-reproducible-dll.sh" "$build/windows" "$build-windows-again"
+EMBERLICH_DIST_DIR=$scratch/again "$root/scripts/package.sh" >/dev/null
+for file in "$zip" "$deb" "$tarball"; do
+	cmp "$file" "$scratch/again/$(basename "$file")" || fail "$(basename "$file") differs when packaged again"
+done
+
+# ---- the .deb ----------------------------------------------------------------------------
+lintian --fail-on error --no-tag-display-limit "$deb" >"$scratch/lintian.txt" 2>&1 \
+	|| { cat "$scratch/lintian.txt" >&2; fail "lintian reports errors"; }
+echo "check-release: lintian on $(basename "$deb"): $(grep -c '^W:' "$scratch/lintian.txt" || true) warnings"
+sed 's/^/  /' "$scratch/lintian.txt"
+dpkg-deb -x "$deb" "$scratch/deb-root"
+dpkg-deb -f "$deb" Depends Recommends | sed 's/^/  /'
+
+# ---- the extracted trees render -----------------------------------------------------------
+tar -C "$scratch" -xzf "$tarball"
+mkdir "$scratch/elsewhere"
+for tool in "$scratch/deb-root/usr/bin/emberlich" "$scratch/emberlich-$version-linux-x86_64/bin/emberlich"; do
+	(cd "$scratch/elsewhere" && rm -f still.png && "$tool" render --size 64x36 --warmup 2 -q -o still.png) \
+		|| fail "$tool did not render"
+	[ "$(head -c 4 "$scratch/elsewhere/still.png" | od -An -tx1 | tr -d ' \n')" = 89504e47 ] || fail "$tool wrote no PNG"
+	"$tool" --version | grep -q "^emberlich $version" || fail "$tool --version"
+done
+echo "check-release: the zip, the .deb and the tarball are whole, reproducible and render"
