@@ -303,14 +303,25 @@ FFMixed range(CFFGLPlugin* prototype, FFMixed input)
 	return success();
 }
 
-FFMixed noThumbnail(CFFGLPlugin*, FFMixed input)
+// A host asks twice: with no pixel pointer to learn the size, then with a buffer of width *
+// height * 4 bytes, which gets the picture's RGBA bytes, rows top to bottom.
+FFMixed thumbnail(CFFGLPlugin*, FFMixed input)
 {
-	// There is no thumbnail.
-	if (auto* thumbnail = static_cast<GetThumbnailStruct*>(input.PointerValue)) {
-		thumbnail->width = 0;
-		thumbnail->height = 0;
+	auto* request = static_cast<GetThumbnailStruct*>(input.PointerValue);
+	if (!request)
+		return fail();
+	const CFFGLPluginInfo* info = registeredPluginInfo();
+	const CFFGLPluginInfo::Thumbnail* picture = info ? info->thumbnail() : nullptr;
+	if (!picture) {
+		request->width = 0;
+		request->height = 0;
+		return fail();
 	}
-	return fail();
+	request->width = picture->width;
+	request->height = picture->height;
+	if (request->rgbaPixelBuffer)
+		std::memcpy(request->rgbaPixelBuffer, picture->rgba, std::size_t{picture->width} * picture->height * 4u);
+	return success();
 }
 
 FFMixed answerNull(CFFGLPlugin*, FFMixed) { return null(); }
@@ -400,7 +411,7 @@ constexpr Route kRoutes[] = {
 	{ffcode::SetHostInfo, Target::Instance, &setHostInfo, Failure::Fail},
 	{ffcode::SetSampleRate, Target::Instance, &setSampleRate, Failure::Fail},
 	{ffcode::GetRange, Target::Prototype, &range, Failure::Fail},
-	{ffcode::GetThumbnail, Target::None, &noThumbnail, Failure::Fail},
+	{ffcode::GetThumbnail, Target::None, &thumbnail, Failure::Fail},
 	{ffcode::GetNumFileExtensions, Target::Prototype, &zero, Failure::Fail},
 	{ffcode::GetFileExtension, Target::Prototype, &answerNull, Failure::Null},
 	{ffcode::GetParameterVisibility, Target::InstanceOrPrototype, &parameterVisibility, Failure::Fail},

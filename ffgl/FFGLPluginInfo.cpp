@@ -21,6 +21,7 @@ CFFGLPluginInfo::CFFGLPluginInfo(CreateInstanceFunc createInstance, const Identi
 	PluginHookFunc initialise, PluginHookFunc deinitialise)
 	: description_(identity.description ? identity.description : "")
 	, about_(identity.about ? identity.about : "")
+	, thumbnail_(identity.thumbnail ? *identity.thumbnail : Thumbnail{})
 	, createInstance_(createInstance)
 	, initialise_(initialise)
 	, deinitialise_(deinitialise)

@@ -1,5 +1,5 @@
 #pragma once
-// The plugin's identity as the host reads it (codes 0 and 13), plus the kit's hooks:
+// The plugin's identity as the host reads it (codes 0, 13 and 42), plus the kit's hooks:
 // the instance factory and optional initialise/deinitialise hooks.
 
 #include "ffgl/FFGLAbi.h"
@@ -14,6 +14,14 @@ using PluginHookFunc = FFResult (*)();
 
 class CFFGLPluginInfo {
 public:
+	// The picture a host shows for the plugin in its browser: RGBA8 with straight alpha, rows top
+	// to bottom (a picture for a screen, not a GL texture), width * height * 4 bytes.
+	struct Thumbnail {
+		FFUInt32 width;
+		FFUInt32 height;
+		const unsigned char* rgba;
+	};
+
 	struct Identity {
 		const char* uniqueId;
 		const char* name;
@@ -24,6 +32,7 @@ public:
 		FFUInt32 pluginType;
 		const char* description;
 		const char* about;
+		const Thumbnail* thumbnail = nullptr;  // none: code 42 answers FF_FAIL
 	};
 
 	// Registers itself as the process's plugin identity; made once, by static initialisation.
@@ -38,12 +47,15 @@ public:
 	CreateInstanceFunc createInstance() const { return createInstance_; }
 	PluginHookFunc initialiseHook() const { return initialise_; }
 	PluginHookFunc deinitialiseHook() const { return deinitialise_; }
+	// Null when the plugin has no picture.
+	const Thumbnail* thumbnail() const { return thumbnail_.rgba ? &thumbnail_ : nullptr; }
 
 private:
 	PluginInfoStruct info_{};
 	PluginExtendedInfoStruct extendedInfo_{};
 	std::string description_;
 	std::string about_;
+	Thumbnail thumbnail_{};
 	CreateInstanceFunc createInstance_;
 	PluginHookFunc initialise_;
 	PluginHookFunc deinitialise_;

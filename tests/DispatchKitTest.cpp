@@ -147,6 +147,17 @@ protected:
 	FFGLViewportStruct viewport{0, 0, 64, 32};
 };
 
+TEST_F(DispatchKit, ThumbnailOfAPluginWithoutOneFailsWithNoSizeAndTouchesNoPixel)
+{
+	FFUInt32 pixel = 0x01020304u;
+	GetThumbnailStruct request{7, 9, &pixel};
+	EXPECT_EQ(call(ffcode::GetThumbnail, ffPointer(&request)).UIntValue, FF_FAIL);
+	EXPECT_EQ(request.width, 0u);
+	EXPECT_EQ(request.height, 0u);
+	EXPECT_EQ(pixel, 0x01020304u);
+	EXPECT_EQ(call(ffcode::GetThumbnail, ffPointer(nullptr)).UIntValue, FF_FAIL);
+}
+
 TEST_F(DispatchKit, ThrowingConstructionAnswersFailureInsteadOfEscaping)
 {
 	script.throwOnConstruct = true;

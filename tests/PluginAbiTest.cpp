@@ -6,13 +6,17 @@
 #include "host/PlugAnswers.h"
 #include "host/PluginHost.h"
 #include "host/PluginModule.h"
+#include "tools/PngFile.h"
+#include "tools/RgbaImage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -166,12 +170,43 @@ TEST_F(PluginAbi, InstanceCodesWithoutAnInstanceFail)
 	}
 }
 
-TEST_F(PluginAbi, ThumbnailIsEmptyAndRefused)
+TEST_F(PluginAbi, ThumbnailSizeThenPixelsAreTheStoredPictureTopRowFirst)
 {
-	GetThumbnailStruct thumbnail{7, 9, nullptr};
-	EXPECT_EQ(word(call(ffcode::GetThumbnail, ffPointer(&thumbnail))), kFailWord);
-	EXPECT_EQ(thumbnail.width, 0u);
-	EXPECT_EQ(thumbnail.height, 0u);
+	std::string error;
+	const std::optional<tools::RgbaImage> stored = tools::readPng(EMBERLICH_THUMBNAIL_PNG, &error);
+	ASSERT_TRUE(stored) << error;
+	ASSERT_EQ(stored->width, 160);
+	ASSERT_EQ(stored->height, 120);
+	// Drawn over black: a browser shows an opaque picture the same over any colour of its own.
+	for (std::size_t alpha = 3; alpha < stored->pixels.size(); alpha += 4)
+		ASSERT_EQ(stored->pixels[alpha], 255) << "the stored thumbnail is not opaque at byte " << alpha;
+
+	// A host asks for the size first, without a buffer.
+	GetThumbnailStruct size{7, 9, nullptr};
+	ASSERT_EQ(word(call(ffcode::GetThumbnail, ffPointer(&size))), 0u);
+	EXPECT_EQ(size.width, 160u);
+	EXPECT_EQ(size.height, 120u);
+
+	// Then hands a buffer of that size; a guard word past its end catches a longer write.
+	constexpr FFUInt32 kGuard = 0xDEADBEEFu;
+	std::vector<FFUInt32> buffer(std::size_t{160} * 120 + 1, kGuard);
+	GetThumbnailStruct fill{0, 0, buffer.data()};
+	ASSERT_EQ(word(call(ffcode::GetThumbnail, ffPointer(&fill))), 0u);
+	EXPECT_EQ(fill.width, 160u);
+	EXPECT_EQ(fill.height, 120u);
+	EXPECT_EQ(buffer.back(), kGuard) << "written past width * height * 4 bytes";
+
+	// Byte for byte what libpng reads from the kept PNG: RGBA, the picture's top row first.
+	const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer.data());
+	const auto differs = std::mismatch(stored->pixels.begin(), stored->pixels.end(), bytes).first;
+	const std::size_t offset = static_cast<std::size_t>(differs - stored->pixels.begin());
+	EXPECT_EQ(offset, stored->pixels.size()) << "first difference at pixel " << (offset / 4) % 160 << ","
+											  << offset / 4 / 160 << " channel " << offset % 4;
+}
+
+TEST_F(PluginAbi, ThumbnailWithoutARecordFails)
+{
+	EXPECT_EQ(word(call(ffcode::GetThumbnail, ffPointer(nullptr))), kFailWord);
 }
 
 TEST_F(PluginAbi, GroupTextIsCopiedWithoutTerminatorAndEmptyBufferFails)

@@ -318,14 +318,11 @@ FFMixed CallInput::build(Record record, ByteReader& bytes, const HostObjects& ho
 	case Record::Thumbnail:
 		if (leftOut(bytes))
 			return ffPointer(nullptr);
-		if (bytes.u8() % 2 == 0) {
-			thumbnail_ = GetThumbnailStruct{hostileU32(bytes), hostileU32(bytes), nullptr};
-		} else {
-			const FFUInt32 width = 1 + bytes.u8() % 8u;
-			const FFUInt32 height = 1 + bytes.u8() % 8u;
-			thumbnail_ = GetThumbnailStruct{width, height,
-				reinterpret_cast<FFUInt32*>(block(std::size_t{width} * height * 4u))};
-		}
+		// Without a buffer, or with one of the size the plugin announced, as a host asks; the
+		// size fields hold anything, since the plugin only writes them.
+		thumbnail_ = GetThumbnailStruct{hostileU32(bytes), hostileU32(bytes), nullptr};
+		if (bytes.u8() % 2 == 1)
+			thumbnail_.rgbaPixelBuffer = reinterpret_cast<FFUInt32*>(block(host.thumbnailBytes));
 		description_ = "thumbnail " + std::to_string(thumbnail_.width) + "x" + std::to_string(thumbnail_.height);
 		return ffPointer(&thumbnail_);
 	case Record::Events: {

@@ -76,6 +76,7 @@ struct HostObjects {
 	FFUInt32 hostTexture = 0;
 	FFGLViewportStruct glViewport{0, 0, 1, 1};
 	const std::vector<bool>* textParams = nullptr;  // parameter numbers the plugin declares as text
+	std::size_t thumbnailBytes = 0;  // the picture's size as the plugin announced it, asked once
 };
 
 // Owns the record of one call until the next build.

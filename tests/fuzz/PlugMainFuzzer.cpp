@@ -45,6 +45,7 @@ struct Host {
 	std::unique_ptr<host::EglContext> context;
 	std::vector<std::unique_ptr<host::HostFramebuffer>> framebuffers;
 	std::vector<bool> textParams;
+	std::size_t thumbnailBytes = 0;
 };
 Host* gHost = nullptr;
 
@@ -189,6 +190,7 @@ private:
 		hostObjects_.glViewport = FFGLViewportStruct{static_cast<FFUInt32>(x), static_cast<FFUInt32>(y),
 			static_cast<FFUInt32>(width), static_cast<FFUInt32>(height)};
 		hostObjects_.textParams = &host_.textParams;
+		hostObjects_.thumbnailBytes = host_.thumbnailBytes;
 		while (glGetError() != GL_NO_ERROR) {
 		}
 		host_.context->clearErrors();
@@ -292,6 +294,15 @@ std::vector<bool> textParameters()
 	return text;
 }
 
+// The buffer a host allocates for the thumbnail: the size the plugin answers when asked without one.
+std::size_t thumbnailBytes()
+{
+	GetThumbnailStruct size{0, 0, nullptr};
+	if (call(ffcode::GetThumbnail, ffPointer(&size)).UIntValue != FF_SUCCESS)
+		return 0;
+	return std::size_t{size.width} * size.height * 4u;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -312,6 +323,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 		host.framebuffers.push_back(std::move(framebuffer));
 	}
 	host.textParams = textParameters();
+	host.thumbnailBytes = thumbnailBytes();
 	gHost = &host;
 	return 0;
 }
