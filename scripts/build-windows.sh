@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows plugin Emberlich.dll (and the Windows test host) with mingw-w64.
-# usage: scripts/build-windows.sh [BUILD_DIR]   (default: build-windows/, or $EMBERLICH_WINDOWS_BUILD_DIR)
+# usage: scripts/build-windows.sh [BUILD_DIR [TARGET]]   (default: build-windows/, or
+#        $EMBERLICH_WINDOWS_BUILD_DIR; every target, or only TARGET, e.g. Emberlich for the DLL alone)
 # The DLL lands at BUILD_DIR/Emberlich.dll.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,5 +12,5 @@ if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
 fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DEMBERLICH_BUILD_TESTS=OFF \
 	-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
-cmake --build "$build"
+cmake --build "$build" ${2:+--target "$2"}
 echo "build-windows: $build/Emberlich.dll"
