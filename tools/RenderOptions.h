@@ -30,6 +30,8 @@ constexpr double kDefaultWarmUpSeconds = 2.0;
 constexpr double kDefaultFps = 30.0;
 constexpr double kMaxFps = 1000.0;
 constexpr long kMaxFrames = 1000000;
+constexpr long kDefaultPresetsPerRow = 4;
+constexpr long kMaxPresetsPerRow = 64;
 
 struct RenderOptions {
 	FrameOptions frame;
@@ -48,6 +50,8 @@ struct SheetOptions {
 	ImageSize cell{ 256, 144 };
 	std::string columns;  // axis texts, e.g. "Palette" or "Turn=-90:90:5"; empty when not given
 	std::string rows;
+	std::vector<std::string> presets;  // preset files, one cell each, instead of the axes
+	std::optional<long> perRow;        // preset cells to a row; none: kDefaultPresetsPerRow
 	std::string output = "emberlich_sheet.png";
 	std::string font;     // empty: the font found when the tool was built
 };
@@ -64,7 +68,7 @@ void defineSheetOptions(CLI::App* app, SheetOptions* options);
 std::optional<RenderOptions> parseRenderOptions(std::vector<std::string> args, std::string* error);
 std::optional<SheetOptions> parseSheetOptions(std::vector<std::string> args, std::string* error);
 
-// A sheet needs at least one axis.
-bool checkSheetAxesGiven(const SheetOptions& options, std::string* error);
+// A sheet's cells come from one or two axes or from preset files, never both.
+bool checkSheetCellsGiven(const SheetOptions& options, std::string* error);
 
 }  // namespace tools

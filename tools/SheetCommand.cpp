@@ -1,8 +1,10 @@
-// `emberlich sheet`: a grid of small renders over one or two parameters, each cell labelled.
+// `emberlich sheet`: a grid of small renders over one or two parameters, or one per preset
+// file, each cell labelled.
 
 #include "tools/Commands.h"
 #include "tools/LabelFont.h"
 #include "tools/OutputPath.h"
+#include "tools/ParamFiles.h"
 #include "tools/PngFile.h"
 #include "tools/PluginSession.h"
 #include "tools/ProgressBar.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace tools {
 namespace {
@@ -41,30 +44,103 @@ RgbaImage emptySheet(ImageSize size)
 	return sheet;
 }
 
+// What each cell shows: its instance's settings and the label lines under its picture.
+struct SheetCell {
+	std::vector<ParamSetting> settings;  // applied in order, the last of a parameter winning
+	std::vector<std::string> labels;
+};
+
+// Cells in reading order (left to right, then down); a short last row leaves places empty.
+struct SheetGrid {
+	int columns = 1;
+	int rows = 1;
+	int labelLines = 0;
+	std::vector<SheetCell> cells;
+};
+
 // An axis that was not asked for: one step that changes nothing.
 SheetAxis stillAxis()
 {
 	return SheetAxis{ "", { ParamSetting{} } };
 }
 
-std::vector<ParamSetting> cellSettings(const std::vector<ParamSetting>& base, const ParamSetting& column,
-	const ParamSetting& row)
+std::optional<SheetAxis> axisOrStill(const std::vector<host::ParamDesc>& params, const std::string& text,
+	std::string* error)
 {
-	// The axes come last so they win over a --set of the same parameter.
-	std::vector<ParamSetting> settings = base;
-	settings.push_back(column);
-	settings.push_back(row);
-	return settings;
+	return text.empty() ? stillAxis() : parseSheetAxis(params, text, error);
 }
 
-std::vector<std::string> cellLabels(const SheetAxis& columns, int column, const SheetAxis& rows, int row)
+SheetGrid axisGrid(const std::vector<ParamSetting>& base, const SheetAxis& columns, const SheetAxis& rows)
 {
-	std::vector<std::string> labels;
-	if (!columns.name.empty())
-		labels.push_back(stepLabel(columns, columns.steps[static_cast<std::size_t>(column)]));
-	if (!rows.name.empty())
-		labels.push_back(stepLabel(rows, rows.steps[static_cast<std::size_t>(row)]));
-	return labels;
+	SheetGrid grid;
+	grid.columns = static_cast<int>(columns.steps.size());
+	grid.rows = static_cast<int>(rows.steps.size());
+	grid.labelLines = (columns.name.empty() ? 0 : 1) + (rows.name.empty() ? 0 : 1);
+	for (const ParamSetting& row : rows.steps) {
+		for (const ParamSetting& column : columns.steps) {
+			// The axes come last so they win over a --set of the same parameter.
+			SheetCell cell{ base, {} };
+			cell.settings.push_back(column);
+			cell.settings.push_back(row);
+			if (!columns.name.empty())
+				cell.labels.push_back(stepLabel(columns, column));
+			if (!rows.name.empty())
+				cell.labels.push_back(stepLabel(rows, row));
+			grid.cells.push_back(std::move(cell));
+		}
+	}
+	return grid;
+}
+
+// A preset's name on a sheet: "presets/blue-spectral-head.json" is "blue-spectral-head".
+std::string presetLabel(const std::string& path)
+{
+	const std::size_t slash = path.find_last_of('/');
+	std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+	const std::size_t dot = name.find_last_of('.');
+	if (dot != std::string::npos && dot > 0)
+		name.erase(dot);
+	return name;
+}
+
+std::optional<SheetGrid> presetGrid(const std::vector<host::ParamDesc>& params, const std::vector<std::string>& paths,
+	const std::vector<ParamSetting>& base, int perRow, std::string* error)
+{
+	const int count = static_cast<int>(paths.size());
+	SheetGrid grid;
+	grid.columns = std::min(perRow, count);
+	grid.rows = (count + perRow - 1) / perRow;
+	grid.labelLines = 1;
+	for (const std::string& path : paths) {
+		std::optional<std::vector<ParamSetting>> preset = readPreset(path, params, error);
+		if (!preset)
+			return std::nullopt;
+		// --set comes after the preset, so it wins as it does over --preset in a render.
+		SheetCell cell{ std::move(*preset), { presetLabel(path) } };
+		cell.settings.insert(cell.settings.end(), base.begin(), base.end());
+		grid.cells.push_back(std::move(cell));
+	}
+	return grid;
+}
+
+std::optional<SheetGrid> sheetGrid(const SheetOptions& options, const std::vector<host::ParamDesc>& params,
+	const std::vector<ParamSetting>& base, std::string* error)
+{
+	if (!options.presets.empty()) {
+		return presetGrid(params, options.presets, base,
+			static_cast<int>(options.perRow.value_or(kDefaultPresetsPerRow)), error);
+	}
+	const std::optional<SheetAxis> columns = axisOrStill(params, options.columns, error);
+	if (!columns) {
+		*error = "--columns: " + *error;
+		return std::nullopt;
+	}
+	const std::optional<SheetAxis> rows = axisOrStill(params, options.rows, error);
+	if (!rows) {
+		*error = "--rows: " + *error;
+		return std::nullopt;
+	}
+	return axisGrid(base, *columns, *rows);
 }
 
 }  // namespace
@@ -80,7 +156,7 @@ int runSheet(std::vector<std::string> args)
 	case CommandLineResult::Wrong: return fail(kExitUsage, error + " (see emberlich sheet --help)");
 	case CommandLineResult::Run: break;
 	}
-	if (!checkSheetAxesGiven(parsed, &error))
+	if (!checkSheetCellsGiven(parsed, &error))
 		return fail(kExitUsage, error + " (see emberlich sheet --help)");
 	const SheetOptions* options = &parsed;
 	const std::optional<OutputPath> output = classifyOutput(options->output, &error);
@@ -108,26 +184,21 @@ int runSheet(std::vector<std::string> args)
 			return fail(kExitUsage, setting.name + "=" + setting.valueText
 					+ ": a cell shows one moment, so nothing ramps on a sheet; use a value or an axis");
 	}
-	std::optional<SheetAxis> columns = options->columns.empty() ? stillAxis()
-		: parseSheetAxis(session->params(), options->columns, &error);
-	if (!columns)
-		return fail(kExitUsage, "--columns: " + error);
-	std::optional<SheetAxis> rows = options->rows.empty() ? stillAxis()
-		: parseSheetAxis(session->params(), options->rows, &error);
-	if (!rows)
-		return fail(kExitUsage, "--rows: " + error);
+	const std::optional<SheetGrid> grid = sheetGrid(*options, session->params(), *base, &error);
+	if (!grid)
+		return fail(kExitUsage, error);
 
 	SheetLayout layout;
-	layout.columns = static_cast<int>(columns->steps.size());
-	layout.rows = static_cast<int>(rows->steps.size());
+	layout.columns = grid->columns;
+	layout.rows = grid->rows;
 	layout.cell = options->cell;
-	layout.labelLines = (columns->name.empty() ? 0 : 1) + (rows->name.empty() ? 0 : 1);
+	layout.labelLines = grid->labelLines;
 	layout.lineHeight = font->lineHeight();
 	const ImageSize sheetSize = layout.sheet();
 	if (sheetSize.width > kMaxImageSide || sheetSize.height > kMaxImageSide)
 		return fail(kExitUsage, "the sheet would be " + std::to_string(sheetSize.width) + "x"
 				+ std::to_string(sheetSize.height) + ", more than " + std::to_string(kMaxImageSide)
-				+ " on a side: use a smaller --cell or fewer steps");
+				+ " on a side: use a smaller --cell or fewer cells");
 
 	const FrameTiming timing{ options->frame.fps, options->frame.bpm };
 	if (!session->startGl(timing.step(), &error))
@@ -135,29 +206,27 @@ int runSheet(std::vector<std::string> args)
 
 	RgbaImage sheet = emptySheet(sheetSize);
 	{
-		ProgressBar progress(stderr, "cells", layout.cellCount(), !options->frame.quiet);
+		const int cellCount = static_cast<int>(grid->cells.size());
+		ProgressBar progress(stderr, "cells", cellCount, !options->frame.quiet);
 		std::vector<std::uint8_t> pixels;
-		for (int row = 0; row < layout.rows; ++row) {
-			for (int column = 0; column < layout.columns; ++column) {
-				// Each cell is its own instance from time zero, so every cell shows the same moment.
-				const std::unique_ptr<RenderInstance> instance = RenderInstance::create(*session, layout.cell,
-					cellSettings(*base, columns->steps[static_cast<std::size_t>(column)],
-						rows->steps[static_cast<std::size_t>(row)]),
-					timing, &error);
-				if (!instance || !instance->warmUp(static_cast<int>(options->frame.warmUpFrames()), &error)
-					|| !instance->renderFrame(&pixels, &error)) {
-					progress.finish();
-					return fail(kExitFailed, error);
-				}
-				blit(overBlackFromGlFrame(pixels, layout.cell.width, layout.cell.height), &sheet, layout.cellX(column),
-					layout.cellY(row));
-				const std::vector<std::string> labels = cellLabels(*columns, column, *rows, row);
-				for (std::size_t line = 0; line < labels.size(); ++line) {
-					font->draw(&sheet, layout.cellX(column), layout.labelTop(row, static_cast<int>(line)) + font->ascent(),
-						labels[line], kLabelColour, layout.cell.width);
-				}
-				progress.advance();
+		for (int at = 0; at < cellCount; ++at) {
+			const SheetCell& cell = grid->cells[static_cast<std::size_t>(at)];
+			const int x = layout.cellX(at % layout.columns);
+			const int row = at / layout.columns;
+			// Each cell is its own instance from time zero, so every cell shows the same moment.
+			const std::unique_ptr<RenderInstance> instance = RenderInstance::create(*session, layout.cell,
+				cell.settings, timing, &error);
+			if (!instance || !instance->warmUp(static_cast<int>(options->frame.warmUpFrames()), &error)
+				|| !instance->renderFrame(&pixels, &error)) {
+				progress.finish();
+				return fail(kExitFailed, error);
 			}
+			blit(overBlackFromGlFrame(pixels, layout.cell.width, layout.cell.height), &sheet, x, layout.cellY(row));
+			for (std::size_t line = 0; line < cell.labels.size(); ++line) {
+				font->draw(&sheet, x, layout.labelTop(row, static_cast<int>(line)) + font->ascent(), cell.labels[line],
+					kLabelColour, layout.cell.width);
+			}
+			progress.advance();
 		}
 	}
 	if (!writePng(output->path, sheet, &error))
@@ -165,7 +234,7 @@ int runSheet(std::vector<std::string> args)
 	if (options->frame.quiet)
 		return kExitOk;
 	std::printf("wrote %s: %d columns x %d rows = %d cells of %dx%d, sheet %dx%d\n", output->path.c_str(),
-		layout.columns, layout.rows, layout.cellCount(), layout.cell.width, layout.cell.height, sheetSize.width,
+		layout.columns, layout.rows, static_cast<int>(grid->cells.size()), layout.cell.width, layout.cell.height, sheetSize.width,
 		sheetSize.height);
 	return kExitOk;
 }
