@@ -16,3 +16,6 @@ emberlich_warnings(render_tool_run)
 foreach(test IN ITEMS RenderErrorsTest RenderImageTest RenderParamsTest RenderStopTest SheetCommandTest)
 	emberlich_test(${test} TOOL)
 endforeach()
+
+# The presets shipped in presets/, read in-process against the plugin and drawn by the tool.
+emberlich_test(PresetFilesTest PLUGIN TOOL DEFINES EMBERLICH_PRESETS_DIR="${PROJECT_SOURCE_DIR}/presets")
