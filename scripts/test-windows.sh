@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows test host under Wine on a virtual X server: Emberlich.dll loaded with
 # LoadLibrary into a WGL core context (Mesa underneath), driven through plugMain, its host
-# checks printed and its frames written to OUTPUT_DIR for the Linux comparison.
+# checks printed and its frames, thumbnail and version resource written to OUTPUT_DIR for the
+# Linux comparison.
 # Leaves nothing running: Wine's server and the X server are stopped on every exit.
 # usage: scripts/test-windows.sh WINDOWS_BUILD_DIR OUTPUT_DIR
 set -euo pipefail
@@ -20,7 +21,7 @@ done
 for tool in wine wineserver Xvfb; do
 	command -v "$tool" >/dev/null || { echo "test-windows: $tool is missing; run scripts/setup.sh --windows" >&2; exit 1; }
 done
-rm -f "$out"/*.pam "$out"/parameters.txt
+rm -f "$out"/*.pam "$out"/parameters.txt "$out"/version.txt
 
 # A prefix of our own under the build folder, never the user's ~/.wine.
 export WINEPREFIX=$build/wineprefix

@@ -28,3 +28,11 @@ emberlich_test(WineRenderTest PLUGIN LIST_AT_TEST_TIME FOLDER windows
 	DEFINES WINE_FRAMES_DIR="${wine_frames}"
 	PROPERTIES FIXTURES_REQUIRED wine_frames LABELS windows)
 target_include_directories(WineRenderTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/windows)
+
+# The thumbnail and the version resource the Windows host read from the DLL under Wine.
+emberlich_test(WineResourcesTest FOLDER windows LIBS emberlich_tool
+	SOURCES ${CMAKE_CURRENT_LIST_DIR}/windows/PamImage.cpp
+	DEFINES WINE_FRAMES_DIR="${wine_frames}" EMBERLICH_THUMBNAIL_PNG="${PROJECT_SOURCE_DIR}/effect/thumbnail.png"
+		EMBERLICH_FILE_VERSION="${EMBERLICH_FILE_VERSION}"
+	PROPERTIES FIXTURES_REQUIRED wine_frames LABELS windows)
+target_include_directories(WineResourcesTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/windows)

@@ -1,14 +1,18 @@
 // The cross-built Emberlich.dll as a host's loader sees it, read with mingw-w64's objdump:
 // a 64-bit DLL whose export table holds the two FFGL entry points and nothing else, and whose
-// imports are system DLLs a plain Windows machine has, so it loads from any plugin folder.
+// imports are system DLLs a plain Windows machine has, so it loads from any plugin folder; its
+// PE header carries no link time.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -151,6 +155,40 @@ TEST_F(WindowsDll, TakesOnlyGl11FunctionsAndWglGetProcAddressFromOpengl32)
 		std::inserter(unexpected, unexpected.end()));
 	EXPECT_EQ(listed(unexpected), "");
 	EXPECT_EQ(taken.count("wglGetProcAddress"), 1u) << listed(taken);
+}
+
+// The COFF header's TimeDateStamp, read from the file: the four bytes after the "PE\0\0"
+// signature, the machine and the section count.
+std::optional<std::uint32_t> linkTime(const std::string& path, std::string* error)
+{
+	std::ifstream in(path, std::ios::binary);
+	const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	const auto u32At = [&](std::size_t at) {
+		std::uint32_t value = 0;
+		for (int i = 3; i >= 0; --i)
+			value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+		return value;
+	};
+	if (bytes.size() < 0x40) {
+		*error = path + ": too short for a DOS header";
+		return std::nullopt;
+	}
+	const std::size_t pe = u32At(0x3c);
+	if (bytes.size() < pe + 12 || bytes.compare(pe, 4, std::string("PE\0\0", 4)) != 0) {
+		*error = path + ": no PE signature where the DOS header points";
+		return std::nullopt;
+	}
+	return u32At(pe + 8);
+}
+
+TEST_F(WindowsDll, LinkTimeIsZeroSoTwoBuildsOfACommitMatch)
+{
+	// The rest of what makes builds match is checked by building twice
+	// (scripts/check-reproducible-dll.sh); this is the part every build can check alone.
+	std::string error;
+	const std::optional<std::uint32_t> stamp = linkTime(WINDOWS_DLL_PATH, &error);
+	ASSERT_TRUE(stamp) << error;
+	EXPECT_EQ(*stamp, 0u);
 }
 
 TEST_F(WindowsDll, FallsBackToOpengl32ThroughLoadLibraryAAndGetProcAddress)

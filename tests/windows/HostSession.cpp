@@ -101,6 +101,39 @@ const std::vector<RenderCase>& renderCases()
 	return cases;
 }
 
+Thumbnail thumbnail(const host::PluginHost& plug, std::vector<std::string>* problems)
+{
+	if (!host::isFailWord(plug.call(ffcode::GetThumbnail, ffPointer(nullptr), nullptr)))
+		problems->push_back("thumbnail: a null record does not fail");
+	GetThumbnailStruct size{0, 0, nullptr};
+	if (plug.call(ffcode::GetThumbnail, ffPointer(&size), nullptr).UIntValue != FF_SUCCESS) {
+		problems->push_back("thumbnail: the size is refused");
+		return {};
+	}
+	if (size.width == 0 || size.height == 0 || size.width > 1024 || size.height > 1024) {
+		problems->push_back("thumbnail: size " + std::to_string(size.width) + "x" + std::to_string(size.height));
+		return {};
+	}
+	// A guard word past the buffer's end catches a longer write.
+	constexpr FFUInt32 kGuard = 0xDEADBEEFu;
+	std::vector<FFUInt32> buffer(std::size_t{size.width} * size.height + 1, kGuard);
+	GetThumbnailStruct fill{0, 0, buffer.data()};
+	if (plug.call(ffcode::GetThumbnail, ffPointer(&fill), nullptr).UIntValue != FF_SUCCESS) {
+		problems->push_back("thumbnail: the picture is refused");
+		return {};
+	}
+	if (fill.width != size.width || fill.height != size.height)
+		problems->push_back("thumbnail: the size changed between the two calls");
+	if (buffer.back() != kGuard)
+		problems->push_back("thumbnail: written past width * height * 4 bytes");
+	Thumbnail picture;
+	picture.width = static_cast<int>(size.width);
+	picture.height = static_cast<int>(size.height);
+	const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer.data());
+	picture.pixels.assign(bytes, bytes + std::size_t{size.width} * size.height * 4u);
+	return picture;
+}
+
 std::vector<std::string> identityProblems(const host::PluginHost& plug)
 {
 	const std::optional<PluginInfoStruct> info = plug.info();

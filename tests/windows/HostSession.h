@@ -41,6 +41,15 @@ std::vector<std::string> identityProblems(const host::PluginHost& plug);
 // The parameter table as text, one parameter a line; problems when it cannot be read or is short.
 std::string parameterListing(const host::PluginHost& plug, std::vector<std::string>* problems);
 
+// The plugin's thumbnail, asked as a host's browser asks for it (code 42): the size without a
+// buffer, then the picture into a buffer of that size; a null record must fail.
+struct Thumbnail {
+	int width = 0;
+	int height = 0;
+	Pixels pixels;  // RGBA8 straight, rows top-down as the plugin hands them
+};
+Thumbnail thumbnail(const host::PluginHost& plug, std::vector<std::string>* problems);
+
 // The host-state violations at this moment for a host that expects `want`.
 using StateCheck = std::function<std::vector<std::string>(const HostState& want)>;
 

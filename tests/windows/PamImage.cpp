@@ -30,7 +30,7 @@ std::vector<std::uint8_t> flipped(const std::vector<std::uint8_t>& pixels, int w
 }  // namespace
 
 bool writePam(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels,
-	std::string* error)
+	std::string* error, RowOrder order)
 {
 	if (width <= 0 || height <= 0 || pixels.size() != rowBytes(width) * static_cast<std::size_t>(height)) {
 		*error = path + ": pixel count does not match " + std::to_string(width) + "x" + std::to_string(height);
@@ -38,7 +38,7 @@ bool writePam(const std::string& path, int width, int height, const std::vector<
 	}
 	std::ofstream out(path, std::ios::binary | std::ios::trunc);
 	out << "P7\nWIDTH " << width << "\nHEIGHT " << height << "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
-	const std::vector<std::uint8_t> rows = flipped(pixels, width, height);
+	const std::vector<std::uint8_t> rows = order == RowOrder::BottomUp ? flipped(pixels, width, height) : pixels;
 	out.write(reinterpret_cast<const char*>(rows.data()), static_cast<std::streamsize>(rows.size()));
 	out.close();
 	if (!out) {
@@ -48,7 +48,8 @@ bool writePam(const std::string& path, int width, int height, const std::vector<
 	return true;
 }
 
-bool readPam(const std::string& path, int* width, int* height, std::vector<std::uint8_t>* pixels, std::string* error)
+bool readPam(const std::string& path, int* width, int* height, std::vector<std::uint8_t>* pixels, std::string* error,
+	RowOrder order)
 {
 	std::ifstream in(path, std::ios::binary);
 	if (!in) {
@@ -87,7 +88,7 @@ bool readPam(const std::string& path, int* width, int* height, std::vector<std::
 		*error = path + ": truncated";
 		return false;
 	}
-	*pixels = flipped(rows, *width, *height);
+	*pixels = order == RowOrder::BottomUp ? flipped(rows, *width, *height) : rows;
 	return true;
 }
 

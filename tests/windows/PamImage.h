@@ -9,11 +9,15 @@
 
 namespace session {
 
-// `pixels` is RGBA8 with rows bottom-up as GL reads them; the file gets them top-down.
-bool writePam(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels,
-	std::string* error);
+// How the rows of `pixels` run: bottom-up as GL reads frames, or top-down as pictures are kept.
+enum class RowOrder { BottomUp, TopDown };
 
-// Back to RGBA8 rows bottom-up; false with a reason when the file is missing or not such a PAM.
-bool readPam(const std::string& path, int* width, int* height, std::vector<std::uint8_t>* pixels, std::string* error);
+// `pixels` is RGBA8 with rows in `order`; the file always gets them top-down.
+bool writePam(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels,
+	std::string* error, RowOrder order = RowOrder::BottomUp);
+
+// Back to RGBA8 rows in `order`; false with a reason when the file is missing or not such a PAM.
+bool readPam(const std::string& path, int* width, int* height, std::vector<std::uint8_t>* pixels, std::string* error,
+	RowOrder order = RowOrder::BottomUp);
 
 }  // namespace session

@@ -1,12 +1,14 @@
 // The Windows test host: loads the plugin DLL with LoadLibrary into a WGL core context and
 // drives it through plugMain as a host application does (see HostSession.h). Writes the
-// parameter table and the last frame of every render case into the output folder for the
-// Linux side to compare, and prints every broken host rule. Exit 0 only when none broke.
+// parameter table, the thumbnail, the DLL's version resource as Windows reads it and the last
+// frame of every render case into the output folder for the Linux side to compare, and prints
+// every broken host rule. Exit 0 only when none broke.
 //
 // usage: emberlich_wgl_host PLUGIN.dll OUTPUT_FOLDER
 
 #include "HostSession.h"
 #include "PamImage.h"
+#include "VersionResource.h"
 
 #include "host/HostGl.h"
 #include "host/PluginModule.h"
@@ -58,6 +60,17 @@ std::string fileNameOf(const std::string& path)
 	return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::wstring wide(const std::string& text)
+{
+	const int count = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+	if (count <= 0)
+		return {};
+	std::wstring out(static_cast<std::size_t>(count), L'\0');
+	MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), count);
+	out.pop_back();
+	return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -91,6 +104,18 @@ int main(int argc, char** argv)
 	std::vector<std::string> problems = session::identityProblems(plug);
 	const std::string listing = session::parameterListing(plug, &problems);
 	std::ofstream(outputFolder + "parameters.txt", std::ios::binary | std::ios::trunc) << listing;
+
+	const session::Thumbnail thumbnail = session::thumbnail(plug, &problems);
+	if (!thumbnail.pixels.empty() &&
+		!session::writePam(outputFolder + "thumbnail.pam", thumbnail.width, thumbnail.height, thumbnail.pixels,
+			&error, session::RowOrder::TopDown))
+		problems.push_back(error);
+
+	// Read from the file, as Explorer's Details tab and installers read it.
+	const std::string version = session::versionResourceText(wide(pluginPath), &error);
+	if (version.empty())
+		problems.push_back("version resource: " + error);
+	std::ofstream(outputFolder + "version.txt", std::ios::binary | std::ios::trunc) << version;
 
 	const std::unique_ptr<host::HostFramebuffer> target =
 		host::HostFramebuffer::create(session::kWidth, session::kHeight, &error);
