@@ -19,8 +19,9 @@ const tools::Command kCommands[] = {
 		tools::runInfo },
 	{ "render", "[-o OUT] [--size WxH] [--frames N] [--fps R] [--set NAME=VALUE]... [options]",
 		"render a still, a PNG sequence or a clip (.mp4 .webm .mov .gif through ffmpeg)", tools::runRender },
-	{ "sheet", "--columns AXIS [--rows AXIS] [-o OUT.png] [--cell WxH] [--set NAME=VALUE]... [options]",
-		"render a contact sheet: one labelled cell per setting of one or two parameters", tools::runSheet },
+	{ "sheet", "(--columns AXIS [--rows AXIS] | --presets FILE.json...) [-o OUT.png] [--cell WxH] [--set NAME=VALUE]... [options]",
+		"render a contact sheet: one labelled cell per setting of one or two parameters, or per preset file",
+		tools::runSheet },
 	{ "view", "[--size WxH] [--preset FILE] [--set NAME=VALUE]... [--audio FILE] [--screenshot FILE --after N]",
 		"the plugin live in a window, with a panel of its parameters, tempo and audio", tools::runView },
 };
