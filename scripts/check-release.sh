@@ -44,17 +44,17 @@ sys.exit(f"missing: {missing}" if missing else 0)
 PY
 
 # ---- reproducible builds -----------------------------------------------------------------
-"$root/scripts/check-reproducible-dll.sh" "$build/windows" "$build-windows-again"
+"$root/scripts/check-reproducible-dll.sh" "$build/windows" "$build/windows-repro"
 EMBERLICH_DIST_DIR=$scratch/again "$root/scripts/package.sh" >/dev/null
 for file in "$zip" "$deb" "$tarball"; do
 	cmp "$file" "$scratch/again/$(basename "$file")" || fail "$(basename "$file") differs when packaged again"
 done
 
 # ---- the .deb ----------------------------------------------------------------------------
-lintian --fail-on error --no-tag-display-limit "$deb" >"$scratch/lintian.txt" 2>&1 \
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$scratch/lintian.txt" 2>&1 \
 	|| { cat "$scratch/lintian.txt" >&2; fail "lintian reports errors"; }
 echo "check-release: lintian on $(basename "$deb"): $(grep -c '^W:' "$scratch/lintian.txt" || true) warnings"
-sed 's/^/  /' "$scratch/lintian.txt"
+grep -v 'root privileges' "$scratch/lintian.txt" | sed 's/^/  /' || true
 dpkg-deb -x "$deb" "$scratch/deb-root"
 dpkg-deb -f "$deb" Depends Recommends | sed 's/^/  /'
 

@@ -23,7 +23,6 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
 fi
 export SOURCE_DATE_EPOCH
 export TZ=UTC  # zip stores local times
-stamp=$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S UTC')
 
 work=$build/package
 rm -rf "$work"
@@ -49,7 +48,8 @@ zip_files=(Emberlich.dll README.txt LICENSE THIRD_PARTY_NOTICES.md)
 settle "$zip_dir"
 zip_name=Emberlich-$version-windows-x64.zip
 rm -f "$dist/$zip_name"
-(cd "$zip_dir" && cmake -E tar cf "$dist/$zip_name" --format=zip --mtime="$stamp" "${zip_files[@]}" SHA256SUMS)
+# -X leaves out the extra fields (access times, owners) that would differ from run to run.
+(cd "$zip_dir" && zip -X -D -q -9 "$dist/$zip_name" "${zip_files[@]}" SHA256SUMS)
 
 # ---- the install tree, shared by the tarball and the .deb --------------------------------
 install_tree() {  # install_tree DESTDIR PREFIX

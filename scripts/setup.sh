@@ -44,7 +44,7 @@ if [ "$sanitize" = 1 ]; then
 	packages+=(clang libclang-rt-dev)
 fi
 if [ "$package" = 1 ]; then
-	packages+=(dpkg-dev lintian python3 file)
+	packages+=(dpkg-dev lintian python3 file zip)
 fi
 
 missing=()

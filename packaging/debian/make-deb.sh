@@ -16,6 +16,10 @@ rm -rf "$work"
 mkdir -p "$stage"
 DESTDIR=$stage cmake --install "$build" --prefix /usr --strip >/dev/null
 
+# The compiler's version notes are of no use in an installed binary.
+objcopy --remove-section=.comment "$stage/usr/bin/emberlich"
+objcopy --remove-section=.comment "$stage/usr/lib/emberlich/Emberlich.so"
+
 doc=$stage/usr/share/doc/emberlich
 # Debian keeps the licence in copyright; the notices stay beside it as shipped.
 rm "$doc/LICENSE"
