@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST(TrackAnalysis, SilenceIsLowClicksAreLoudAndTheGridSitsOnTheClicks)
 	const std::string wav = scratchFolder("click-track") + "/clicks.wav";
 	audiofixture::writeWav(wav, audiofixture::clickTrack(track));
 	std::string error;
-	const std::optional<AudioAnalysis> analysis = analyseAudioFile(wav, AudioBand::Bass, &error);
+	const std::optional<AudioAnalysis> analysis = analyseAudioFile(wav, AudioBand::Bass, TempoRange{}, &error);
 	ASSERT_TRUE(analysis) << error;
 	EXPECT_NEAR(analysis->seconds, track.silence + track.loud, 1e-3);
 
@@ -84,6 +85,142 @@ TEST(TrackAnalysis, SilenceIsLowClicksAreLoudAndTheGridSitsOnTheClicks)
 			EXPECT_LT(fromBarStart, kFrame) << "click " << c << " starts a bar; phase " << phase;
 		else
 			EXPECT_GT(fromBarStart, grid.period / 2) << "click " << c << " is inside a bar; phase " << phase;
+	}
+}
+
+// What the grid made of a generated track, beside the kicks it should sit on.
+struct KickLanding {
+	std::string name;
+	double trueBpm = 0.0;
+	double bpm = 0.0;          // 0: no grid
+	double worst = 0.0;        // seconds from the grid to the furthest kick
+	bool downbeatsRight = false;
+	double confidence = 0.0;
+};
+
+// Only the kicks at the grid's tempo count, if any are: a track that changes tempo gets the grid
+// of one part.
+KickLanding landOnKicks(const std::string& name, const audiofixture::HouseTrack& track)
+{
+	const std::vector<float> samples = audiofixture::houseTrack(track);
+	AudioAnalyser analyser(AudioBand::Bass, audiofixture::kRate);
+	analyser.feed(samples.data(), samples.size());
+	const AudioAnalysis analysis = analyser.finish();
+	KickLanding landing{ name, track.bpm };
+	landing.confidence = analysis.confidence;
+	if (!analysis.grid)
+		return landing;
+	const BeatGrid& grid = *analysis.grid;
+	landing.bpm = grid.bpm();
+	const std::vector<double> kicks = audiofixture::houseKicks(track);
+	const auto kickBpm = [&kicks](std::size_t k) {
+		return 60.0 / (k + 1 < kicks.size() ? kicks[k + 1] - kicks[k] : kicks[k] - kicks[k - 1]);
+	};
+	bool anyAtItsTempo = false;
+	for (std::size_t k = 0; k < kicks.size(); ++k)
+		anyAtItsTempo = anyAtItsTempo || std::abs(kickBpm(k) - landing.bpm) <= landing.bpm * 0.01;
+	landing.downbeatsRight = true;
+	for (std::size_t k = 0; k < kicks.size(); ++k) {
+		if (anyAtItsTempo && std::abs(kickBpm(k) - landing.bpm) > landing.bpm * 0.01)
+			continue;
+		if (anyAtItsTempo)
+			landing.trueBpm = kickBpm(k);
+		const double number = std::round((kicks[k] - grid.downbeat) / grid.period);
+		landing.worst = std::max(landing.worst, std::abs(grid.downbeat + number * grid.period - kicks[k]));
+		const long inBar = ((static_cast<long>(number) % kBeatsPerBar) + kBeatsPerBar) % kBeatsPerBar;
+		if (k % kBeatsPerBar == 0 && inBar != 0)
+			landing.downbeatsRight = false;
+	}
+	return landing;
+}
+
+// House tracks as a DJ plays them, made in the test: the grid's tempo is the kicks' tempo, every
+// beat of it lands on a kick and every bar starts on the bar's first kick, whatever silence
+// comes first and whatever the bass, hats, claps and voice do between the kicks; and the tracker
+// is sure enough of each that the render has no warning to give.
+TEST(BeatGridOnKicks, HouseTracksAtEveryLeadInAndTempo)
+{
+	struct Case {
+		std::string name;
+		audiofixture::HouseTrack track;
+		bool mayWarn = false;
+	};
+	std::vector<Case> cases;
+	const auto named = [](double bpm, const std::string& what) {
+		char text[80];
+		std::snprintf(text, sizeof text, "%.0f bpm, %s", bpm, what.c_str());
+		return std::string(text);
+	};
+	for (double bpm : { 90.0, 100.0, 124.0, 140.0, 174.0 }) {
+		for (int tenths = 0; tenths <= 25; ++tenths) {
+			audiofixture::HouseTrack track;
+			track.bpm = bpm;
+			track.leadIn = tenths / 10.0;
+			track.drumSeconds = 12.0;
+			char silence[40];
+			std::snprintf(silence, sizeof silence, "%.1f s of silence", track.leadIn);
+			cases.push_back({ named(bpm, silence), track });
+		}
+	}
+	audiofixture::HouseTrack track;
+	track.leadIn = 1.3;
+	track.drumSeconds = 12.0;
+	const auto add = [&cases, &named](const audiofixture::HouseTrack& variant, const std::string& what,
+						 bool mayWarn = false) { cases.push_back({ named(variant.bpm, what), variant, mayWarn }); };
+	for (const audiofixture::HouseTrack& variant :
+		{ track, [&] { auto t = track; t.bpm = 100.0; t.leadIn = 0.3; return t; }() }) {
+		auto intro = variant;
+		intro.introBars = 2;
+		add(intro, "two bars of pad and voice first");
+		auto loud = variant;
+		loud.bassLevel = 0.35;
+		add(loud, "a bass line nearly as loud as the kicks");
+		auto plain = variant;
+		plain.bass = false;
+		add(plain, "no bass");
+		plain = variant;
+		plain.hats = false;
+		add(plain, "no hi-hats");
+		plain = variant;
+		plain.claps = false;
+		add(plain, "no claps");
+		plain = variant;
+		plain.voice = false;
+		add(plain, "no pad or voice");
+	}
+	{
+		auto loud = track;
+		loud.bpm = 90.0;
+		loud.bassLevel = 0.35;
+		add(loud, "a bass line nearly as loud as the kicks");
+		auto change = track;
+		change.bpm = 120.0;
+		change.laterBpm = 128.0;
+		change.drumSeconds = 16.0;
+		add(change, "then 128 bpm", true);
+	}
+
+	// Two at a time: the machine's two cores, each case an independent analysis.
+	std::vector<KickLanding> landings(cases.size());
+	std::vector<std::thread> workers;
+	for (std::size_t first = 0; first < 2; ++first) {
+		workers.emplace_back([&cases, &landings, first] {
+			for (std::size_t c = first; c < cases.size(); c += 2)
+				landings[c] = landOnKicks(cases[c].name, cases[c].track);
+		});
+	}
+	for (std::thread& worker : workers)
+		worker.join();
+
+	for (std::size_t c = 0; c < cases.size(); ++c) {
+		const KickLanding& landing = landings[c];
+		ASSERT_GT(landing.bpm, 0.0) << landing.name << ": no grid";
+		EXPECT_NEAR(landing.bpm, landing.trueBpm, landing.trueBpm * 0.01) << landing.name;
+		EXPECT_LT(landing.worst, 0.02) << landing.name << ": a kick this far from the grid";
+		EXPECT_TRUE(landing.downbeatsRight) << landing.name << ": a bar starts off its first kick";
+		if (!cases[c].mayWarn) {
+			EXPECT_GE(landing.confidence, kLowConfidence) << landing.name << ": the render would warn";
+		}
 	}
 }
 
@@ -128,12 +265,12 @@ TEST(TrackAnalysis, GainScalesTheLevelWithinZeroToOne)
 	audiofixture::appendTone(&samples, 60.0, 0.2, 1.0);
 	AudioAnalyser analyser(AudioBand::Bass, audiofixture::kRate);
 	analyser.feed(samples.data(), samples.size());
-	const TrackCues half(analyser.finish(), CueOptions{ 0.5, std::nullopt, 0.0 });
+	const TrackCues half(analyser.finish(), CueOptions{ 0.5, std::nullopt, 0.0, std::nullopt });
 	EXPECT_NEAR(half.levelAt(1.5), 0.5f, 0.05f);
 	EXPECT_NEAR(half.levelAt(0.5), 0.125f, 0.03f);
 	AudioAnalyser again(AudioBand::Bass, audiofixture::kRate);
 	again.feed(samples.data(), samples.size());
-	const TrackCues boosted(again.finish(), CueOptions{ 3.0, std::nullopt, 0.0 });
+	const TrackCues boosted(again.finish(), CueOptions{ 3.0, std::nullopt, 0.0, std::nullopt });
 	EXPECT_FLOAT_EQ(boosted.levelAt(1.5), 1.0f);
 	EXPECT_NEAR(boosted.levelAt(0.5), 0.75f, 0.1f);
 }
@@ -158,7 +295,7 @@ TEST(TrackDecode, FilesThatAreNotSoundAreNamedInTheError)
 	};
 	for (const Case& c : cases) {
 		std::string error;
-		EXPECT_FALSE(analyseAudioFile(c.path, AudioBand::Bass, &error)) << c.path;
+		EXPECT_FALSE(analyseAudioFile(c.path, AudioBand::Bass, TempoRange{}, &error)) << c.path;
 		EXPECT_NE(error.find(c.says), std::string::npos) << error;
 		EXPECT_NE(error.find(c.path), std::string::npos) << error;
 	}
@@ -231,35 +368,125 @@ TEST(BeatGridFit, TooFewBeatsGiveNoGrid)
 	EXPECT_FALSE(fitBeats({ 1.0, 1.5, 2.0 }));
 }
 
-// The user's tempo keeps the tracked downbeat; the offset moves every beat.
-TEST(TrackCuesTest, TempoAndOffsetMoveTheTrackedGrid)
+// Transients as the bass and treble bands hear a house groove at 120 bpm: a kick on every beat
+// from `firstKick` (as strong as `kickOnOne` on the first beat of each bar, 1 on the others), a
+// bass note at 0.4 of a kick on every offbeat, and, when `claps`, a clap on the second and fourth
+// beats among hi-hats on the offbeats.
+Strikes grooveStrikes(double firstKick, bool claps, double kickOnOne = 1.0)
+{
+	Strikes strikes;
+	for (int beat = 0; beat < 24; ++beat) {
+		const double at = firstKick + beat * 0.5;
+		strikes.kicks.push_back({ at, beat % kBeatsPerBar == 0 ? kickOnOne : 1.0 });
+		strikes.kicks.push_back({ at + 0.25, 0.4 });
+		if (claps && beat % 2 == 1)
+			strikes.backbeats.push_back({ at, 1.0 });
+		strikes.backbeats.push_back({ at + 0.25, 0.8 });
+	}
+	return strikes;
+}
+
+// Every tempo the tracker can mistake for the kicks' comes back to the kicks' own, at their
+// phase: the offbeats, double time, half time, and the three-against-two either way.
+TEST(KickGridFit, TheTrackersWrongTemposAndPhasesComeBackToTheKicks)
+{
+	const Strikes strikes = grooveStrikes(1.0, true);
+	struct Case {
+		const char* name;
+		BeatFit tracked;
+		TempoRange range;
+		double period;  // what the grid must take
+	};
+	const Case cases[] = {
+		{ "on the offbeats", { 0.5, 1.25, 20 }, {}, 0.5 },
+		{ "double time", { 0.25, 1.25, 40 }, { 70.0, 260.0 }, 0.5 },
+		{ "half time", { 1.0, 1.0, 10 }, {}, 0.5 },
+		{ "two-thirds of the tempo", { 0.75, 1.25, 14 }, {}, 0.5 },
+		{ "three-halves of the tempo", { 1.0 / 3.0, 1.0, 30 }, {}, 0.5 },
+		{ "a range that leaves only double time", { 0.5, 1.0, 20 }, { 200.0, 300.0 }, 0.25 },
+	};
+	for (const Case& c : cases) {
+		const std::optional<BeatFit> fit = fitKicks(c.tracked, strikes.kicks, c.range);
+		ASSERT_TRUE(fit) << c.name;
+		EXPECT_NEAR(fit->period, c.period, 1e-4) << c.name;
+		EXPECT_NEAR(std::remainder(fit->firstBeat - 1.0, fit->period), 0.0, 1e-3) << c.name;
+	}
+	EXPECT_FALSE(fitKicks({ 0.5, 1.0, 20 }, strikes.kicks, { 150.0, 160.0 })) << "no tempo in range";
+	EXPECT_FALSE(fitKicks({ 0.5, 1.0, 20 }, {}, {})) << "no kicks";
+}
+
+// The bar starts on a kick the music accents, else on the first kick the claps leave free.
+TEST(KickGridFit, BarsStartOnTheFirstKickTheBackbeatLeavesFree)
+{
+	struct Case {
+		const char* name;
+		Strikes strikes;
+		double downbeat;  // a time that must start a bar
+	};
+	const Case cases[] = {
+		{ "claps on 2 and 4, music from beat 1", grooveStrikes(1.0, true), 1.0 },
+		// The first kick falls on a clap: music that starts on the fourth beat leads into the bar.
+		{ "claps on 2 and 4, music from beat 4", [] {
+			 Strikes s = grooveStrikes(1.0, true);
+			 s.kicks.insert(s.kicks.begin(), { 0.5, 1.0 });
+			 s.backbeats.insert(s.backbeats.begin(), { 0.5, 1.0 });
+			 return s;
+		 }(), 1.0 },
+		{ "no claps, a louder kick on 1", [] {
+			 Strikes s = grooveStrikes(1.0, false, 2.0);
+			 s.kicks.insert(s.kicks.begin(), { 0.5, 1.0 });
+			 return s;
+		 }(), 1.0 },
+		{ "no claps, no accent", grooveStrikes(1.5, false), 1.5 },
+	};
+	for (const Case& c : cases) {
+		// The fit starts a beat late, so the answer is not where it already was.
+		const BeatGrid grid = placeBars(BeatFit{ 0.5, 2.0, 20 }, c.strikes);
+		EXPECT_DOUBLE_EQ(grid.period, 0.5) << c.name;
+		const double fromBarStart = std::remainder(grid.downbeat - c.downbeat, grid.period * kBeatsPerBar);
+		EXPECT_NEAR(fromBarStart, 0.0, 1e-9) << c.name << ": downbeat at " << grid.downbeat;
+	}
+}
+
+// The user's tempo is placed on the kicks as the tracked one is, or keeps the tracked downbeat
+// where no kicks were heard; --first-beat places the grid by hand; the offset moves every beat.
+TEST(TrackCuesTest, TempoFirstBeatAndOffsetMoveTheTrackedGrid)
 {
 	AudioAnalysis analysis;
 	analysis.seconds = 20.0;
 	analysis.grid = BeatGrid{ 0.5, 1.25 };
+	AudioAnalysis withKicks = analysis;
+	withKicks.strikes = grooveStrikes(1.0, true);
 	struct Case {
 		const char* name;
+		const AudioAnalysis* analysis;
 		CueOptions options;
 		double at;
 		float bpm;
 		float phase;
 	};
 	const Case cases[] = {
-		{ "tracked", CueOptions{}, 1.25 + 0.5, 120.0f, 0.25f },
-		{ "before the first downbeat", CueOptions{}, 0.25, 120.0f, 0.5f },
-		{ "tempo given", CueOptions{ 1.0, 60.0, 0.0 }, 1.25 + 2.0, 60.0f, 0.5f },
-		{ "offset later", CueOptions{ 1.0, std::nullopt, 0.1 }, 1.35, 120.0f, 0.0f },
+		{ "tracked", &analysis, CueOptions{}, 1.25 + 0.5, 120.0f, 0.25f },
+		{ "before the first downbeat", &analysis, CueOptions{}, 0.25, 120.0f, 0.5f },
+		{ "tempo given, no kicks", &analysis, CueOptions{ 1.0, 60.0, 0.0, std::nullopt }, 1.25 + 2.0, 60.0f, 0.5f },
+		{ "tempo given, on the kicks", &withKicks, CueOptions{ 1.0, 120.0, 0.0, std::nullopt }, 1.0 + 2.0, 120.0f, 0.0f },
+		{ "first beat given", &withKicks, CueOptions{ 1.0, std::nullopt, 0.0, 0.75 }, 0.75 + 1.0, 120.0f, 0.5f },
+		{ "tempo and first beat given", &withKicks, CueOptions{ 1.0, 100.0, 0.0, 0.3 }, 0.3 + 1.2, 100.0f, 0.5f },
+		{ "offset later", &analysis, CueOptions{ 1.0, std::nullopt, 0.1, std::nullopt }, 1.35, 120.0f, 0.0f },
+		{ "first beat and offset", &analysis, CueOptions{ 1.0, std::nullopt, -0.1, 0.75 }, 0.65, 120.0f, 0.0f },
 	};
 	for (const Case& c : cases) {
-		const TrackCues cues(analysis, c.options);
+		const TrackCues cues(*c.analysis, c.options);
 		const std::optional<BeatCue> cue = cues.beatAt(c.at);
 		ASSERT_TRUE(cue) << c.name;
 		EXPECT_FLOAT_EQ(cue->bpm, c.bpm) << c.name;
-		EXPECT_NEAR(cue->barPhase, c.phase, 1e-4) << c.name;
+		EXPECT_NEAR(std::remainder(cue->barPhase - c.phase, 1.0), 0.0, 1e-4) << c.name;
 	}
 	analysis.grid.reset();
 	EXPECT_FALSE(TrackCues(analysis, CueOptions{}).beatAt(1.0)) << "no beats and no tempo: no beat information";
-	const std::optional<BeatCue> given = TrackCues(analysis, CueOptions{ 1.0, 90.0, 0.0 }).beatAt(0.0);
+	EXPECT_FALSE(TrackCues(analysis, CueOptions{ 1.0, std::nullopt, 0.0, 2.0 }).beatAt(1.0))
+		<< "a first beat without a tempo: no beat information";
+	const std::optional<BeatCue> given = TrackCues(analysis, CueOptions{ 1.0, 90.0, 0.0, std::nullopt }).beatAt(0.0);
 	ASSERT_TRUE(given);
 	EXPECT_FLOAT_EQ(given->barPhase, 0.0f) << "a given tempo alone starts its bars with the track";
 }

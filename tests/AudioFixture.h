@@ -19,6 +19,26 @@ std::vector<float> clickTrack(const ClickTrack& track);
 // The clicks' times in seconds.
 std::vector<double> clickTimes(const ClickTrack& track);
 
+// House music as a beat tracker meets it: a kick drum on every beat (a sine swept down from
+// 150 Hz, decaying fast), a bass note and a closed hi-hat on every offbeat, claps on the second
+// and fourth beats of each bar, a quiet pad under it all and a voice singing syncopated
+// syllables. Silence first, then optionally a few bars of pad and voice alone, then the drums.
+struct HouseTrack {
+	double bpm = 124.0;
+	double leadIn = 0.0;       // seconds of silence before anything sounds
+	int introBars = 0;         // bars of pad and voice before the first kick
+	double drumSeconds = 12.0;
+	bool bass = true;
+	double bassLevel = 0.25;   // peak of a bass note; a kick peaks at 0.8
+	bool hats = true;
+	bool claps = true;
+	bool voice = true;
+	double laterBpm = 0.0;     // above 0: the tempo from the first bar after half the drums on
+};
+std::vector<float> houseTrack(const HouseTrack& track);
+// Every kick's time in seconds; the first and every fourth after it start a bar.
+std::vector<double> houseKicks(const HouseTrack& track);
+
 // A sine of `hz` at `amplitude` for `seconds`, appended to `samples`.
 void appendTone(std::vector<float>* samples, double hz, double amplitude, double seconds);
 

@@ -132,6 +132,10 @@ TEST(RenderAudio, BadAudioOptionsStopBeforeAnythingIsWritten)
 		{ { "--audio", track, "--audio-gain", "0" }, "'0' must be a number above 0 and at most 100" },
 		{ { "--audio", track, "--beat-offset", "90" }, "'90' must be a number of seconds from -60 to 60" },
 		{ { "--audio-gain", "2" }, "--audio-gain: needs --audio" },
+		{ { "--audio", track, "--bpm-range", "100:90" }, "'100:90' must be MIN:MAX" },
+		{ { "--audio", track, "--bpm-range", "120" }, "'120' must be MIN:MAX" },
+		{ { "--audio", track, "--first-beat", "-1" }, "'-1' must be a number of seconds, 0 or more" },
+		{ { "--first-beat", "2" }, "--first-beat: needs --audio" },
 	};
 	for (const Case& c : cases) {
 		std::vector<std::string> args = { "render", "--size", "32x18", "--warmup", "0", "-o", "clip.mp4" };
@@ -140,6 +144,49 @@ TEST(RenderAudio, BadAudioOptionsStopBeforeAnythingIsWritten)
 		EXPECT_EQ(run.exitCode, 2) << c.says;
 		EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
 		EXPECT_EQ(filesIn(folder), (std::vector<std::string>{ "notes.txt", "track.wav" })) << c.says;
+	}
+}
+
+// What the render says of a track before its first frame: the tempo of the kicks, how sure the
+// tracker was, and the first downbeat at or after the start, on the kick that starts the music
+// (on the very first sample too); a warning when the tracker was unsure, unless the grid is
+// wholly the user's.
+TEST(RenderAudio, TheReportGivesTempoConfidenceAndFirstDownbeat)
+{
+	const std::string folder = scratchFolder("audio-report");
+	for (double leadIn : { 0.0, 1.3 }) {
+		audiofixture::HouseTrack house;
+		house.leadIn = leadIn;
+		audiofixture::writeWav(folder + "/house-" + std::to_string(static_cast<int>(leadIn * 10)) + ".wav",
+			audiofixture::houseTrack(house));
+	}
+	{
+		std::vector<float> tone;
+		audiofixture::appendTone(&tone, 220.0, 0.3, 12.0);
+		audiofixture::writeWav(folder + "/tone.wav", tone);
+	}
+	struct Case {
+		std::vector<std::string> args;
+		std::vector<std::string> says;
+		bool warns;
+	};
+	const Case cases[] = {
+		{ { "--audio", "house-0.wav" }, { "124.0 bpm (", "first downbeat at 0.00 s" }, false },
+		{ { "--audio", "house-13.wav" }, { "124.0 bpm (", "first downbeat at 1.30 s" }, false },
+		{ { "--audio", "tone.wav" }, { " bpm (" }, true },
+		{ { "--audio", "tone.wav", "--bpm", "124", "--first-beat", "1.3" }, { "124.0 bpm (", "first downbeat at 1.30 s" },
+			false },
+	};
+	for (const Case& c : cases) {
+		std::vector<std::string> args = { "render", "--size", "32x18", "--warmup", "0", "--frames", "1", "-o", "f.png" };
+		args.insert(args.end(), c.args.begin(), c.args.end());
+		const ToolRun run = runTool(args, folder);
+		const std::string& track = c.args[1];
+		ASSERT_EQ(run.exitCode, 0) << track << ": " << run.err;
+		EXPECT_NE(run.err.find("beats tracked, confidence "), std::string::npos) << run.err;
+		for (const std::string& part : c.says)
+			EXPECT_NE(run.err.find(part), std::string::npos) << track << ": " << run.err;
+		EXPECT_EQ(occurrences(run.err, "warning: the beat tracker is unsure"), c.warns ? 1 : 0) << track << ": " << run.err;
 	}
 }
 

@@ -113,6 +113,8 @@ void noteTrack(const audio::RenderAudio& track, const OutputPath& output, bool q
 	if (quiet)
 		return;
 	std::fprintf(stderr, "emberlich render: track %s\n", track.summary().c_str());
+	if (const std::optional<std::string> warning = track.warning())
+		std::fprintf(stderr, "emberlich render: warning: %s\n", warning->c_str());
 	if (!audio::clipTakesAudio(output))
 		std::fprintf(stderr, "emberlich render: note: %s no sound; the track only drives the fire\n",
 			output.kind == OutputKind::Video ? "a GIF has" : "PNGs have");

@@ -5,6 +5,7 @@
 #include "tools/audio/AudioBand.h"
 #include "tools/audio/BeatGrid.h"
 #include "tools/audio/BeatTracker.h"
+#include "tools/audio/KickGrid.h"
 #include "tools/audio/Loudness.h"
 
 #include <optional>
@@ -17,27 +18,35 @@ struct AudioAnalysis {
 	double seconds = 0.0;          // length of the track
 	LoudnessEnvelope level;        // of the chosen band
 	std::vector<double> beats;     // as the tracker reported them
+	double confidence = 0.0;       // the tracker's in its tempo (BeatTracker::confidences)
+	Strikes strikes;               // what places a grid's beats and bars, at any tempo
 	std::optional<BeatGrid> grid;  // none when the track has too few beats to fit
 };
+
+// Below this the tracker's tempo is more guess than measurement, and the render says so.
+constexpr double kLowConfidence = 0.3;
 
 // Takes a track's samples in order, as they are decoded, and analyses them all at the end.
 class AudioAnalyser {
 public:
-	AudioAnalyser(AudioBand band, int sampleRate);
+	AudioAnalyser(AudioBand band, int sampleRate, const TempoRange& tempos = {});
 
 	void feed(const float* samples, std::size_t count);
 	AudioAnalysis finish() const;
 
 private:
 	int sampleRate_;
+	TempoRange tempos_;
 	std::size_t samples_ = 0;
 	LoudnessMeter level_;
-	LoudnessMeter bass_;  // the accent that places downbeats, whichever band drives the level
+	LoudnessMeter bass_;    // where the kicks strike, whichever band drives the level
+	LoudnessMeter treble_;  // where the claps and snares of the backbeat strike
 	BeatTracker tracker_;
 };
 
 // Decodes `path` through ffmpeg and analyses it. None with an error naming the file, which
 // includes a file with no sound in it.
-std::optional<AudioAnalysis> analyseAudioFile(const std::string& path, AudioBand band, std::string* error);
+std::optional<AudioAnalysis> analyseAudioFile(const std::string& path, AudioBand band, const TempoRange& tempos,
+	std::string* error);
 
 }  // namespace tools::audio

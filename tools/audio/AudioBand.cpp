@@ -44,6 +44,20 @@ const char* audioBandName(AudioBand band)
 	return "?";
 }
 
+double bandDelaySeconds(AudioBand band)
+{
+	// A Butterworth low-pass section delays what lies well below its corner by sqrt 2 / (2 pi
+	// corner); a high-pass section delays what lies well above its corner hardly at all.
+	const double lowPassDelay = 1.0 / (kButterworthQ * 2.0 * kPi);
+	switch (band) {
+	case AudioBand::Bass: return 2.0 * lowPassDelay / kBassTop;
+	case AudioBand::Mid: return lowPassDelay / kMidTop;
+	case AudioBand::All:
+	case AudioBand::Treble: break;
+	}
+	return 0.0;
+}
+
 double BandFilter::Section::process(double x)
 {
 	// Transposed direct form II: well behaved in double at low cutoffs.

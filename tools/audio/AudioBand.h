@@ -12,6 +12,10 @@ enum class AudioBand { All, Bass, Mid, Treble };
 std::optional<AudioBand> parseAudioBand(const std::string& text);
 const char* audioBandName(AudioBand band);
 
+// Seconds by which the band's filter delays the low notes it passes: what the bass band hears
+// of a kick drum, it hears 3 ms after the kick struck.
+double bandDelaySeconds(AudioBand band);
+
 // Two second-order sections in series: enough slope to keep a bass line out of the treble
 // and hi-hats out of the bass, and cheap enough to run over every sample of a long track.
 class BandFilter {

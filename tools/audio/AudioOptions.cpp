@@ -9,6 +9,10 @@ namespace {
 
 constexpr double kMaxGain = 100.0;
 constexpr double kMaxBeatOffset = 60.0;  // seconds either way
+// --bpm-range takes tempos from the window --bpm takes, both ends excluded.
+constexpr double kLowestBpm = 1.0;
+constexpr double kHighestBpm = 1000.0;
+constexpr double kLatestFirstBeat = 24.0 * 3600.0;  // seconds
 
 std::optional<std::string> trackFile(const std::string& text, std::string* error)
 {
@@ -47,6 +51,28 @@ std::optional<double> beatOffset(const std::string& text, std::string* error)
 	return value;
 }
 
+std::optional<TempoRange> tempoRange(const std::string& text, std::string* error)
+{
+	const std::size_t colon = text.find(':');
+	const std::optional<double> slowest = colon == std::string::npos ? std::nullopt : parseNumber(text.substr(0, colon));
+	const std::optional<double> fastest = colon == std::string::npos ? std::nullopt : parseNumber(text.substr(colon + 1));
+	if (!slowest || !fastest || *slowest <= kLowestBpm || *fastest >= kHighestBpm || *slowest >= *fastest) {
+		*error = "'" + text + "' must be MIN:MAX, tempos above 1 and below 1000 bpm with MIN below MAX";
+		return std::nullopt;
+	}
+	return TempoRange{ *slowest, *fastest };
+}
+
+std::optional<double> firstBeat(const std::string& text, std::string* error)
+{
+	const std::optional<double> value = parseNumber(text);
+	if (!value || *value < 0.0 || *value > kLatestFirstBeat) {
+		*error = "'" + text + "' must be a number of seconds, 0 or more";
+		return std::nullopt;
+	}
+	return value;
+}
+
 }  // namespace
 
 void defineAudioOptions(CLI::App* app, AudioOptions* options)
@@ -54,10 +80,12 @@ void defineAudioOptions(CLI::App* app, AudioOptions* options)
 	addParsedOption<std::string>(app, "--audio", &options->file, trackFile,
 		"a track (anything ffmpeg decodes) that drives the fire: its loudness sets\n"
 		"Audio Level and its beats, tracked over the whole file and fitted to one\n"
-		"grid, are sent as the host's tempo and bar phase. The clip takes the\n"
-		"track's length unless --frames says otherwise, and its sound (.mp4 AAC,\n"
-		".webm Opus, .mov PCM). A --set or key on Audio Level wins over the track;\n"
-		"--bpm replaces the tracked tempo, keeping the tracked downbeat.")
+		"grid, are sent as the host's tempo and bar phase: the grid's beats land on\n"
+		"the kick drum and its bars start on the first of four kicks, the one the\n"
+		"claps and snares of the backbeat leave out. The clip takes the track's\n"
+		"length unless --frames says otherwise, and its sound (.mp4 AAC, .webm Opus,\n"
+		".mov PCM). A --set or key on Audio Level wins over the track; --bpm\n"
+		"replaces the tracked tempo (the kicks still place its beats and bars).")
 		->type_name("FILE")
 		->group("audio");
 	addParsedOption<double>(app, "--audio-gain", &options->gain, gain,
@@ -70,6 +98,19 @@ void defineAudioOptions(CLI::App* app, AudioOptions* options)
 		"which carry the beat), mid or treble")
 		->type_name("BAND")
 		->group("audio");
+	addParsedOption<TempoRange>(app, "--bpm-range", &options->tempos, tempoRange,
+		"the tempos the tracked grid may take (default 70:180): of the tracker's\n"
+		"tempo and its half, double, two-thirds and three-halves, the grid takes\n"
+		"the fastest in the range whose every beat is a kick, e.g. 60:100 for a\n"
+		"half-time feel")
+		->type_name("MIN:MAX")
+		->group("audio");
+	addParsedOption<double>(app, "--first-beat", &options->firstBeat, firstBeat,
+		"seconds into the track of a beat that starts a bar (the first kick, say):\n"
+		"the grid's beats and bars are placed from it instead of from the kicks.\n"
+		"With --bpm the grid is wholly by hand")
+		->type_name("S")
+		->group("audio");
 	addParsedOption<double>(app, "--beat-offset", &options->beatOffset, beatOffset,
 		"seconds the beat grid moves, later when positive (default 0)")
 		->type_name("S")
@@ -79,7 +120,7 @@ void defineAudioOptions(CLI::App* app, AudioOptions* options)
 		// Checked here rather than by CLI11's own rule, which would crowd the help text.
 		if (app->count("--audio") > 0)
 			return;
-		for (const char* name : { "--audio-gain", "--audio-band", "--beat-offset" }) {
+		for (const char* name : { "--audio-gain", "--audio-band", "--bpm-range", "--first-beat", "--beat-offset" }) {
 			if (app->count(name) > 0)
 				throw CLI::ValidationError(name, "needs --audio");
 		}

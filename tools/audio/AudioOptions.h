@@ -3,7 +3,9 @@
 
 #include "tools/CommandLine.h"
 #include "tools/audio/AudioBand.h"
+#include "tools/audio/KickGrid.h"
 
+#include <optional>
 #include <string>
 
 namespace tools::audio {
@@ -13,10 +15,12 @@ struct AudioOptions {
 	double gain = 1.0;       // scales Audio Level before it is held to 0..1
 	AudioBand band = AudioBand::Bass;
 	double beatOffset = 0.0; // seconds the beat grid moves later
+	TempoRange tempos;       // the tempos the tracked grid may take
+	std::optional<double> firstBeat;  // seconds: a downbeat given by hand, over the tracked one
 	bool framesGiven = false;  // --frames was on the command line: it wins over the track's length
 };
 
-// Adds --audio, --audio-gain, --audio-band and --beat-offset to `app`.
+// Adds --audio, --audio-gain, --audio-band, --bpm-range, --first-beat and --beat-offset to `app`.
 void defineAudioOptions(CLI::App* app, AudioOptions* options);
 
 }  // namespace tools::audio

@@ -164,10 +164,15 @@ std::optional<BeatFit> fitBeats(const std::vector<double>& beats)
 	return refineOn(*best, beats);
 }
 
+std::optional<BeatFit> drawOnto(const BeatFit& fit, const std::vector<double>& times)
+{
+	return refineOn(Line{ fit.firstBeat, fit.period }, times);
+}
+
 BeatFit fitOnsets(const BeatFit& fit, const std::vector<double>& onsets)
 {
 	// Music whose onsets mostly fall between the beats keeps the tracker's grid.
-	const std::optional<BeatFit> drawn = refineOn(Line{ fit.firstBeat, fit.period }, onsets);
+	const std::optional<BeatFit> drawn = drawOnto(fit, onsets);
 	return drawn && drawn->beatsUsed * 2 >= fit.beatsUsed ? *drawn : fit;
 }
 

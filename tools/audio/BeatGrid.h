@@ -25,6 +25,11 @@ struct BeatFit {
 std::optional<BeatFit> fitBeats(const std::vector<double>& beats);
 constexpr int kMinBeats = 4;
 
+// The grid of `fit` drawn onto the times that fall on it: least squares over the time nearest
+// each of its beats, where one is close, again until the times it gathers stop changing. None
+// when fewer than kMinBeats are close.
+std::optional<BeatFit> drawOnto(const BeatFit& fit, const std::vector<double>& times);
+
 // The grid of `fit` drawn onto the onsets that fall on it: least squares over the onset nearest
 // each of its beats, where one is close. `fit` as it was when fewer onsets than half its beats
 // agree with it.

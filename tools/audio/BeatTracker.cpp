@@ -78,8 +78,10 @@ void BeatTracker::feed(const float* samples, std::size_t count)
 		aubio_tempo_do(aubio_->tempo, aubio_->hop, aubio_->found);
 		if (aubio_->found->data[0] != 0.0f) {
 			const double at = aubio_tempo_get_last_s(aubio_->tempo);
-			if (beats_.empty() || at > beats_.back())
+			if (beats_.empty() || at > beats_.back()) {
 				beats_.push_back(at);
+				confidences_.push_back(aubio_tempo_get_confidence(aubio_->tempo));
+			}
 		}
 	}
 }

@@ -23,12 +23,17 @@ public:
 	// Every onset so far, likewise. Placed within a few milliseconds, where the tracker's beats
 	// land on its hops and wander with its tempo estimate.
 	const std::vector<double>& onsets() const { return onsets_; }
+	// How sure the tracker was of its tempo when it reported each beat: the height of its
+	// tempo's peak in its comb-filtered autocorrelation against the whole of it (about 1 to 2 on
+	// a steady beat, near 0 on none; 0 before it settles on one tempo).
+	const std::vector<double>& confidences() const { return confidences_; }
 
 private:
 	struct Aubio;
 	std::unique_ptr<Aubio> aubio_;
 	std::vector<double> beats_;
 	std::vector<double> onsets_;
+	std::vector<double> confidences_;
 };
 
 }  // namespace tools::audio

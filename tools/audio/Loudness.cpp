@@ -77,6 +77,14 @@ double LoudnessMeter::rmsBetween(double from, double to) const
 	return std::sqrt(std::max(mean, 0.0));
 }
 
+double LoudnessMeter::powerOfBlocks(std::size_t first, std::size_t end) const
+{
+	end = std::min(end, blocks());
+	if (end <= first)
+		return 0.0;
+	return std::max(0.0, powerSums_[end] - powerSums_[first]);
+}
+
 LoudnessEnvelope LoudnessMeter::envelope() const
 {
 	const long blocks = static_cast<long>(powerSums_.size()) - 1;

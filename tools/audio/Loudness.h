@@ -41,6 +41,10 @@ public:
 	double rmsBetween(double from, double to) const;
 
 	double blockSeconds() const;
+	// Whole blocks measured so far, and the sum of the mean squares of blocks [first, end); none
+	// past the last.
+	std::size_t blocks() const { return powerSums_.size() - 1; }
+	double powerOfBlocks(std::size_t first, std::size_t end) const;
 
 private:
 	BandFilter filter_;

@@ -5,18 +5,26 @@
 #include <cstdio>
 
 namespace tools::audio {
+namespace {
+
+// Seconds: a downbeat this little before the start of the track is heard at the start, not a
+// bar later; a grid laid on kicks lands within a few milliseconds of them either way.
+constexpr double kAtTheStart = 0.01;
+
+}  // namespace
 
 std::optional<RenderAudio> RenderAudio::prepare(const AudioOptions& options, std::optional<double> bpm,
 	std::string* error)
 {
-	std::optional<AudioAnalysis> analysis = analyseAudioFile(options.file, options.band, error);
+	std::optional<AudioAnalysis> analysis = analyseAudioFile(options.file, options.band, options.tempos, error);
 	if (!analysis)
 		return std::nullopt;
 	CueOptions cues;
 	cues.gain = options.gain;
 	cues.bpm = bpm;
 	cues.beatOffset = options.beatOffset;
-	return RenderAudio(options.file, TrackCues(std::move(*analysis), cues));
+	cues.firstBeat = options.firstBeat;
+	return RenderAudio(options.file, TrackCues(std::move(*analysis), cues), bpm && options.firstBeat);
 }
 
 long RenderAudio::framesFor(double fps) const
@@ -58,17 +66,28 @@ std::string RenderAudio::summary() const
 		analysis.seconds - 60.0 * minutes);
 	std::string line(text, static_cast<std::size_t>(std::max(length, 0)));
 	if (const std::optional<BeatGrid>& grid = cues_.grid()) {
-		// The first downbeat at or after the start of the track.
 		const double bar = grid->period * kBeatsPerBar;
-		// A downbeat a few milliseconds before the start is heard at the start, not a bar later.
-		const double first = std::max(0.0, grid->downbeat - std::floor((grid->downbeat + 0.005) / bar) * bar);
-		std::snprintf(text, sizeof text, ", %.1f bpm (%zu beats tracked), first downbeat at %.2f s", grid->bpm(),
-			analysis.beats.size(), first);
+		const double first = std::max(0.0, grid->downbeat - std::floor((grid->downbeat + kAtTheStart) / bar) * bar);
+		std::snprintf(text, sizeof text, ", %.1f bpm (%zu beats tracked, confidence %.2f), first downbeat at %.2f s",
+			grid->bpm(), analysis.beats.size(), analysis.confidence, first);
 		line += text;
 	} else {
 		line += ", no steady beat found: Beat Pulse keeps the plugin's own tempo";
 	}
 	return line;
+}
+
+std::optional<std::string> RenderAudio::warning() const
+{
+	const AudioAnalysis& analysis = cues_.analysis();
+	if (gridByHand_ || !cues_.grid() || analysis.confidence >= kLowConfidence)
+		return std::nullopt;
+	char text[200];
+	std::snprintf(text, sizeof text,
+		"the beat tracker is unsure of this track's tempo (confidence %.2f, below %.1f): "
+		"check the beats, and give --bpm and --first-beat if they are off",
+		analysis.confidence, kLowConfidence);
+	return std::string(text);
 }
 
 }  // namespace tools::audio

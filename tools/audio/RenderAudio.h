@@ -41,14 +41,20 @@ public:
 	// The sound for a clip of `frames` at `fps`.
 	ClipAudio clipAudio(long frames, double fps) const;
 
-	// One line on what was found, e.g. "song.wav: 3:12.4, 128.0 bpm (412 beats), first downbeat at 0.47 s".
+	// One line on what was found, e.g. "song.wav: 3:12.4, 128.0 bpm (412 beats tracked, confidence
+	// 1.62), first downbeat at 0.47 s": the first downbeat of the grid at or after the start.
 	std::string summary() const;
+	// One line when the tracker was unsure of the tempo the grid is built on; none when it was
+	// sure, or when the grid is wholly the user's.
+	std::optional<std::string> warning() const;
 
 private:
-	RenderAudio(std::string file, TrackCues cues) : file_(std::move(file)), cues_(std::move(cues)) {}
+	RenderAudio(std::string file, TrackCues cues, bool gridByHand)
+		: file_(std::move(file)), cues_(std::move(cues)), gridByHand_(gridByHand) {}
 
 	std::string file_;
 	TrackCues cues_;
+	bool gridByHand_;  // --bpm and --first-beat both given
 	long levelAt_ = -1;  // position of Audio Level in the parameter list; -1: not driven
 	float levelMin_ = 0.0f;
 	float levelMax_ = 1.0f;

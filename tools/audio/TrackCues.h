@@ -10,8 +10,9 @@ namespace tools::audio {
 
 struct CueOptions {
 	double gain = 1.0;
-	std::optional<double> bpm;  // replaces the tracked tempo, keeping the tracked downbeat
-	double beatOffset = 0.0;    // seconds the grid moves later
+	std::optional<double> bpm;        // replaces the tracked tempo; the kicks place its beats
+	double beatOffset = 0.0;          // seconds the grid moves later
+	std::optional<double> firstBeat;  // seconds: a downbeat given by hand, over the tracked one
 };
 
 struct BeatCue {
@@ -28,7 +29,7 @@ public:
 	std::optional<BeatCue> beatAt(double seconds) const;
 
 	const AudioAnalysis& analysis() const { return analysis_; }
-	// The grid beats are read from, after the user's tempo and offset.
+	// The grid beats are read from, after the user's tempo, first beat and offset.
 	const std::optional<BeatGrid>& grid() const { return grid_; }
 
 private:
