@@ -145,6 +145,11 @@ TEST(RenderParams, BadPresetsAndKeysNameTheFileParameterAndKeyAndWriteNothing)
 		{ "preset label not in the list", "--preset", R"({"Shape": "Horse"})",
 			{ "preset.json: Shape: no label 'Horse'" } },
 		{ "preset that is a list", "--preset", R"([1, 2])", { "preset.json: must be a JSON object" } },
+		{ "colour whole and by channel", "--preset", R"({"Glow Color": [1, 0, 0], "Glow Color_green": 0.5})",
+			{ "preset.json: \"Glow Color\" and \"Glow Color_green\" both set Glow Color_green" } },
+		{ "keys for a colour whole and by channel", "--keys",
+			R"({"Glow Color_blue": [[0, 1]], "Glow Color": [[0, [0, 0, 0]]]})",
+			{ "keys.json: \"Glow Color_blue\" and \"Glow Color\" both set Glow Color_blue" } },
 	};
 	for (const Case& c : cases) {
 		const std::string folder = scratchFolder("bad-files");
@@ -215,6 +220,21 @@ TEST(Tool, VersionQuietAndInfoJsonAnswerAsPromised)
 	EXPECT_EQ(shape.at("name"), "Shape");
 	EXPECT_EQ(shape.at("labels").at(1), nlohmann::json({ { "value", 1.0 }, { "label", "Head" } }));
 	EXPECT_EQ(table.at("parameters").at(1).at("max"), 180.0);
+
+	// The text table gives an option's labels where a number gives its range.
+	const ToolRun text = runTool({ "info" }, folder);
+	ASSERT_EQ(text.exitCode, 0) << text.err;
+	std::istringstream lines(text.out);
+	std::map<std::string, std::string> rows;  // by the row's first cell, the parameter's number
+	for (std::string line; std::getline(lines, line);) {
+		std::istringstream cells(line);
+		std::string first;
+		cells >> first;
+		rows[first] = line;
+	}
+	EXPECT_NE(rows["0"].find("0=Skull, 1=Head, 2=Fire Orb"), std::string::npos) << rows["0"];
+	EXPECT_EQ(rows["0"].find(".."), std::string::npos) << rows["0"];
+	EXPECT_NE(rows["1"].find("-180 .. 180"), std::string::npos) << rows["1"];
 }
 
 std::string probeFirstLine(const std::string& entries, const std::string& path)

@@ -215,3 +215,51 @@ TEST(RenderCommand, SequenceStoppedBySignalKeepsTheWholeFramesItNames)
 }
 
 }  // namespace
+
+namespace {
+
+// The tool has set its handlers for both stop signals: /proc's mask of caught signals holds them.
+bool catchesStopSignals(pid_t process)
+{
+	std::ifstream status("/proc/" + std::to_string(process) + "/status");
+	for (std::string line; std::getline(status, line);) {
+		if (line.rfind("SigCgt:", 0) == 0) {
+			const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+			const unsigned long long wanted = (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1));
+			return (caught & wanted) == wanted;
+		}
+	}
+	return false;
+}
+
+// A sheet is drawn before anything is written, so a stop leaves no file, hidden or not, and says
+// so in one line, as a stopped still does.
+TEST(SheetCommand, StoppedBySignalLeavesNoFileAndSaysSo)
+{
+	for (const Stop& stop : kStops) {
+		const std::string folder = scratchFolder("stop-sheet");
+		const StartedTool tool = startTool({ "sheet", "--columns", "Turn=-180:180:64", "--rows", "Palette", "--cell",
+			"64x36", "--warmup", "0", "--quiet", "-o", "sheet.png" }, folder);
+		ASSERT_GT(tool.process, 0);
+		const bool started = waitWhileRunning(tool.process, kStartLimitSeconds, [&] { return catchesStopSignals(tool.process); });
+		if (started)
+			kill(stop.toGroup ? -tool.process : tool.process, stop.signal);
+		waitWhileRunning(tool.process, kStopLimitSeconds, [] { return false; });
+		if (stillRunning(tool.process)) {
+			ADD_FAILURE() << stop.name << ": still running " << kStopLimitSeconds << " s after the signal";
+			kill(-tool.process, SIGKILL);
+		}
+		const ToolRun run = waitForTool(tool);
+		ASSERT_TRUE(started) << stop.name << ": never caught the stop signals\n" << run.err;
+		EXPECT_EQ(run.killedBy, 0) << stop.name << ": ended by signal " << run.killedBy << "\n" << run.err;
+		EXPECT_EQ(run.exitCode, 128 + stop.signal) << stop.name << "\n" << run.err;
+		EXPECT_EQ(run.err.rfind("emberlich sheet: stopped by " + std::string(stop.signalName), 0), 0u)
+			<< stop.name << ": " << run.err;
+		EXPECT_NE(run.err.find("sheet.png was not written"), std::string::npos) << stop.name << ": " << run.err;
+		EXPECT_EQ(countLines(run.err), 1) << stop.name << ": " << run.err;
+		const std::vector<std::string> files = filesIn(folder);
+		EXPECT_TRUE(files.empty()) << stop.name << ": left " << files.front();
+	}
+}
+
+}  // namespace

@@ -177,6 +177,11 @@ ToolRun waitForTool(const StartedTool& started)
 	return waitAndRead(started.process, started.folder);
 }
 
+std::string errorsSoFar(const StartedTool& started)
+{
+	return readWhole(errorCapture(started.folder));
+}
+
 tools::RgbaImage loadPng(const std::string& path)
 {
 	std::string error;

@@ -26,6 +26,8 @@ struct StartedTool {
 StartedTool startTool(const std::vector<std::string>& args, const std::string& folder);
 // Waits for it to end by itself and reads what it printed.
 ToolRun waitForTool(const StartedTool& started);
+// What it has printed on standard error so far.
+std::string errorsSoFar(const StartedTool& started);
 
 // "render" with a small size, few warm-up frames and no progress bar, then `extra`.
 std::vector<std::string> smallRenderArgs(const std::vector<std::string>& extra);

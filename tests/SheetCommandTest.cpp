@@ -193,6 +193,8 @@ TEST(SheetCommand, BadAxesPresetsAndOutputsFailBeforeAnyCellIsDrawn)
 		{ "per-row of none", { "--presets", badPreset, "--per-row", "0" }, "from 1 to 64" },
 		{ "missing preset", { "--presets", "/nonexistent.json" }, "/nonexistent.json: cannot be read" },
 		{ "preset naming no parameter", { "--presets", badPreset }, "bad.json: no parameter named 'Hue'" },
+		{ "one parameter on both axes", { "--columns", "Palette", "--rows", "Palette=Fire,Rainbow" },
+			"--columns and --rows both name Palette" },
 	};
 	for (const Case& c : cases) {
 		const std::string folder = scratchFolder("bad-sheet");

@@ -3,11 +3,13 @@
 
 #include "RenderToolRun.h"
 
+#include "tools/VideoPipe.h"
 #include "tools/view/TapTempo.h"
 #include "tools/view/ViewLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <signal.h>
@@ -236,6 +238,47 @@ TEST(ViewCommand, FailuresExitWithOneLine)
 		EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.name << ": " << run.err;
 		EXPECT_TRUE(filesIn(folder).empty()) << c.name << " left a screenshot";
 	}
+}
+
+}  // namespace
+
+namespace {
+
+// --after counts frames before a screenshot; without one the interactive window would open and
+// run until killed, so the command line is refused before any window.
+TEST(ViewCommand, AfterWithoutScreenshotIsRefused)
+{
+	const std::string folder = scratchFolder("view-after");
+	const ToolRun run = runTool({ "view", "--after", "5" }, folder);
+	EXPECT_EQ(run.exitCode, 2) << run.err;
+	EXPECT_NE(run.err.find("--screenshot"), std::string::npos) << run.err;
+	EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+// With a track, the BPM field shows the tempo the beat light follows, not the 120 it starts
+// at without one.
+TEST(ViewCommand, BpmFieldShowsTheTrackTempo)
+{
+	if (tools::findOnPath("ffmpeg").empty())
+		GTEST_SKIP() << "ffmpeg is not installed";
+	const std::string folder = scratchFolder("view-track-tempo");
+	// A kick every 0.48 s: 125 bpm.
+	const std::string make = "ffmpeg -v error -f lavfi -i "
+		"\"aevalsrc='0.8*exp(-30*mod(t,0.48))*sin(2*PI*55*mod(t,0.48))':s=22050:d=10\" '" + folder + "/track.wav'";
+	ASSERT_EQ(std::system(make.c_str()), 0) << make;
+	const ToolRun run = runTool(viewArgs("shot.png", 2, { "--audio", "track.wav", "--param-log", "params.tsv" }), folder);
+	ASSERT_EQ(run.exitCode, 0) << run.err;
+	std::ifstream log(folder + "/params.tsv");
+	std::string name;
+	float field = 0.0f;
+	float sent = 0.0f;
+	for (std::string line; std::getline(log, line);) {
+		std::istringstream cells(line);
+		if (std::getline(cells, name, '\t') && name == "Tempo")
+			cells >> field >> sent;
+	}
+	EXPECT_NEAR(sent, 125.0f, 1.5f) << "the track's tempo";
+	EXPECT_NEAR(field, sent, 0.05f) << "the BPM field";
 }
 
 }  // namespace

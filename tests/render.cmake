@@ -1,6 +1,8 @@
 # The `emberlich` tool: its command-line rules in-process, and the built tool rendering the
 # built plugin on the real driver, as a user runs it.
 emberlich_test(ToolOptionsTest LIBS emberlich_tool)
+emberlich_test(LoopCrossfadeTest LIBS emberlich_tool)
+emberlich_test(TimeEstimateTest LIBS emberlich_tool)
 
 # A source plugin that refuses every instance.
 add_library(RenderRefusingPlugin MODULE ${CMAKE_CURRENT_LIST_DIR}/RenderRefusingPlugin.cpp)
@@ -13,7 +15,8 @@ target_include_directories(render_tool_run PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_compile_definitions(render_tool_run PRIVATE EMBERLICH_TOOL_PATH="$<TARGET_FILE:emberlich>")
 emberlich_warnings(render_tool_run)
 
-foreach(test IN ITEMS RenderErrorsTest RenderImageTest RenderParamsTest RenderStopTest SheetCommandTest)
+foreach(test IN ITEMS RenderErrorsTest RenderEstimateTest RenderImageTest RenderLoopTest RenderParamsTest RenderStopTest
+		SheetCommandTest)
 	emberlich_test(${test} TOOL)
 endforeach()
 

@@ -46,8 +46,11 @@ std::string defaultCell(const host::ParamDesc& desc)
 	return number(desc.defaultValue);
 }
 
-std::string labelsCell(const host::ParamDesc& desc)
+// An option's values are its labels; the 0 .. 1 its record carries says nothing about them.
+std::string rangeCell(const host::ParamDesc& desc)
 {
+	if (desc.labels.empty())
+		return number(desc.min) + " .. " + number(desc.max);
 	std::string cell;
 	for (const host::ParamLabel& label : desc.labels) {
 		if (!cell.empty())
@@ -75,10 +78,10 @@ void printParameters(const std::vector<host::ParamDesc>& params)
 {
 	std::printf("\nParameters (%zu)\n", params.size());
 	TextTable table;
-	table.addRow({ "#", "Group", "Name", "Type", "Range", "Default", "Labels" });
+	table.addRow({ "#", "Group", "Name", "Type", "Default", "Range or labels" });
 	for (const host::ParamDesc& desc : params) {
 		table.addRow({ std::to_string(desc.index), desc.group, desc.name, host::paramTypeName(desc.type),
-			number(desc.min) + " .. " + number(desc.max), defaultCell(desc), labelsCell(desc) });
+			defaultCell(desc), rangeCell(desc) });
 	}
 	table.print(stdout, "  ");
 }

@@ -174,6 +174,34 @@ std::optional<std::vector<KeyedChannel>> keyedChannels(const std::vector<host::P
 
 }  // namespace
 
+// Which entry of a file set each parameter, so two entries that reach the same one (a colour
+// given whole and by a channel, or one name spelt two ways) are refused instead of one silently
+// winning by the file's order.
+class EntriesByParam {
+public:
+	explicit EntriesByParam(const std::vector<host::ParamDesc>& params) : params_(params), names_(params.size()) {}
+
+	// False with an error naming both entries when `desc` (with its channels) was set before.
+	bool claim(const std::string& path, const host::ParamDesc& desc, const std::string& entry, std::string* error)
+	{
+		const std::size_t count = isColourStart(params_, desc) ? 3 : 1;
+		for (std::size_t at = desc.index; at < desc.index + count && at < names_.size(); ++at) {
+			if (!names_[at].empty()) {
+				*error = path + ": \"" + names_[at] + "\" and \"" + entry + "\" both set " + params_[at].name
+					+ "; give a colour whole or by its channels, and each parameter once";
+				return false;
+			}
+		}
+		for (std::size_t at = desc.index; at < desc.index + count && at < names_.size(); ++at)
+			names_[at] = entry;
+		return true;
+	}
+
+private:
+	const std::vector<host::ParamDesc>& params_;
+	std::vector<std::string> names_;  // per parameter index: the entry that set it, or empty
+};
+
 std::optional<std::vector<ParamSetting>> readPreset(const std::string& path, const std::vector<host::ParamDesc>& params,
 	std::string* error)
 {
@@ -181,12 +209,15 @@ std::optional<std::vector<ParamSetting>> readPreset(const std::string& path, con
 	if (!document)
 		return std::nullopt;
 	std::vector<ParamSetting> settings;
+	EntriesByParam entries(params);
 	for (const auto& item : document->items()) {
 		const host::ParamDesc* desc = findParam(params, item.key());
 		if (!desc) {
 			*error = path + ": " + unknownParamMessage(params, item.key());
 			return std::nullopt;
 		}
+		if (!entries.claim(path, *desc, item.key(), error))
+			return std::nullopt;
 		std::optional<ParamSetting> setting = jsonValue(params, *desc, item.value(), error);
 		if (!setting) {
 			*error = path + ": " + desc->name + ": " + *error;
@@ -205,12 +236,15 @@ std::optional<std::vector<KeyedChannel>> readKeys(const std::string& path, const
 	if (!document)
 		return std::nullopt;
 	std::vector<KeyedChannel> keyed;
+	EntriesByParam entries(params);
 	for (const auto& item : document->items()) {
 		const host::ParamDesc* desc = findParam(params, item.key());
 		if (!desc) {
 			*error = path + ": " + unknownParamMessage(params, item.key());
 			return std::nullopt;
 		}
+		if (!entries.claim(path, *desc, item.key(), error))
+			return std::nullopt;
 		std::optional<std::vector<KeyedChannel>> channels = keyedChannels(params, *desc, item.value(), error);
 		if (!channels) {
 			*error = path + ": " + desc->name + ", " + *error;

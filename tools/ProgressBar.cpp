@@ -8,15 +8,17 @@ namespace {
 
 constexpr int kBarWidth = 30;
 
-std::string timeText(double seconds)
+}  // namespace
+
+std::string durationText(double seconds)
 {
 	const long whole = std::lround(seconds);
 	if (whole < 60)
 		return std::to_string(whole) + " s";
-	return std::to_string(whole / 60) + " min " + std::to_string(whole % 60) + " s";
+	if (whole < 3600)
+		return std::to_string(whole / 60) + " min " + std::to_string(whole % 60) + " s";
+	return std::to_string(whole / 3600) + " h " + std::to_string(whole % 3600 / 60) + " min";
 }
-
-}  // namespace
 
 std::string progressLine(const std::string& what, long done, long total, double seconds, int width)
 {
@@ -30,7 +32,7 @@ std::string progressLine(const std::string& what, long done, long total, double 
 		std::snprintf(rateText, sizeof rateText, "  %.1f fps", rate);
 		line += rateText;
 		if (done < total)
-			line += "  " + timeText(static_cast<double>(total - done) / rate) + " left";
+			line += "  " + durationText(static_cast<double>(total - done) / rate) + " left";
 	}
 	return line;
 }
@@ -53,6 +55,18 @@ void ProgressBar::advance()
 	++done_;
 	if (shown_)
 		draw();
+}
+
+void ProgressBar::note(const std::string& line)
+{
+	if (shown_ && !finished_) {
+		// Over the bar, which is drawn again below it.
+		std::fprintf(out_, "\r%s\033[K\n", line.c_str());
+		draw();
+		return;
+	}
+	std::fprintf(out_, "%s\n", line.c_str());
+	std::fflush(out_);
 }
 
 void ProgressBar::finish()

@@ -16,6 +16,8 @@ public:
 	~ProgressBar();
 
 	void advance();
+	// A line of its own, above the bar when one is drawn.
+	void note(const std::string& line);
 	void finish();
 
 	bool shown() const { return shown_; }
@@ -31,6 +33,9 @@ private:
 	bool finished_ = false;
 	std::chrono::steady_clock::time_point start_;
 };
+
+// "45 s", "12 min 5 s", "2 h 10 min".
+std::string durationText(double seconds);
 
 // "[#####-----] 12/60 frames  3.4 fps  14 s left" for a bar `width` characters wide.
 std::string progressLine(const std::string& what, long done, long total, double seconds, int width);

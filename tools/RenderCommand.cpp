@@ -2,6 +2,7 @@
 
 #include "tools/Commands.h"
 #include "tools/FrameWriter.h"
+#include "tools/LoopCrossfade.h"
 #include "tools/OutputPath.h"
 #include "tools/ParamFiles.h"
 #include "tools/ParamSchedule.h"
@@ -10,8 +11,10 @@
 #include "tools/RenderInstance.h"
 #include "tools/RenderOptions.h"
 #include "tools/StopSignal.h"
+#include "tools/TimeEstimate.h"
 #include "tools/audio/RenderAudio.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -126,6 +129,26 @@ double frameSeconds(long frame, double fps)
 	return static_cast<double>(frame) / fps;
 }
 
+// A loop's crossfade, judged before the plugin loads; zero frames without --loop.
+std::optional<long> checkedLoop(const RenderOptions& options, const OutputPath& output, std::string* error)
+{
+	if (!options.loop) {
+		if (options.loopBlend)
+			*error = "--loop-blend: needs --loop";
+		return options.loopBlend ? std::nullopt : std::optional<long>(0);
+	}
+	if (output.kind == OutputKind::Png) {
+		*error = "--loop: a still does not loop; write a clip (NAME.mp4, .webm, .mov, .gif) or a sequence "
+				 "(frames/fire_%04d.png) with --frames";
+		return std::nullopt;
+	}
+	if (!options.audio.file.empty()) {
+		*error = "--loop: a clip with --audio carries the track's sound, which does not loop; leave out one of them";
+		return std::nullopt;
+	}
+	return loopBlendFrames(options.frames, options.frame.fps, options.loopBlend, options.size, error);
+}
+
 // The values the plugin reports after each written frame, a line per frame: for tests that
 // check what reached the plugin.
 class ParamLog {
@@ -167,6 +190,9 @@ int runRender(std::vector<std::string> args)
 	bool makeFolder = false;
 	const std::optional<OutputPath> output = checkedOutput(*options, &makeFolder, &error);
 	if (!output)
+		return fail(kExitUsage, error);
+	const std::optional<long> loopBlend = checkedLoop(*options, *output, &error);
+	if (!loopBlend)
 		return fail(kExitUsage, error);
 	if (output->kind == OutputKind::Video && !checkVideoOutput(*output, options->size, &error))
 		return fail(kExitFailed, error);
@@ -210,9 +236,12 @@ int runRender(std::vector<std::string> args)
 	const std::vector<float> firstValues = values;
 	if (track)
 		track->levelInto(0.0, &values);
-	// Warm-up frames hold the values of the first written frame.
+	// Warm-up frames hold the values of the first written frame. A loop's held frames are the
+	// last of them, drawn at full size, so its first frame is the one drawn without --loop.
+	LoopCrossfade loop(options->frames, *loopBlend);
+	const long warmUpFrames = std::max(0L, options->frame.warmUpFrames() - loop.blendFrames());
 	if (!instance || !instance->applyValues(values, &error)
-		|| !instance->warmUp(static_cast<int>(options->frame.warmUpFrames()), &error, stopAsked))
+		|| !instance->warmUp(static_cast<int>(warmUpFrames), &error, stopAsked))
 		return fail(kExitFailed, error);
 	if (stopAsked())
 		return fail(stopExitCode(), stopReport(*output, 0, options->frames));
@@ -233,8 +262,24 @@ int runRender(std::vector<std::string> args)
 		options->paramLog.empty() ? nullptr : std::make_unique<ParamLog>(options->paramLog, session->params());
 	const auto start = std::chrono::steady_clock::now();
 	{
-		ProgressBar progress(stderr, "frames", options->frames, !options->frame.quiet);
+		const long draws = options->frames + loop.blendFrames();
+		ProgressBar progress(stderr, "frames", draws, !options->frame.quiet);
+		TimeEstimate estimate(options->frames, loop.blendFrames(), !options->frame.quiet);
+		const auto drawnOne = [&](long drawn) {
+			progress.advance();
+			const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+			if (const std::optional<std::string> line = estimate.after(drawn, seconds))
+				progress.note(*line);
+		};
 		std::vector<std::uint8_t> pixels;
+		for (long held = 0; held < loop.blendFrames() && !stopAsked(); ++held) {
+			if (!instance->renderFrame(&pixels, &error)) {
+				progress.finish();
+				return fail(kExitFailed, error);
+			}
+			loop.hold(std::move(pixels));
+			drawnOne(held + 1);
+		}
 		// A stop is honoured between frames and between drawing a frame and writing it, so
 		// whatever is on disk is whole.
 		for (long frame = 0; frame < options->frames && !stopAsked(); ++frame) {
@@ -245,13 +290,15 @@ int runRender(std::vector<std::string> args)
 			const bool drawn = instance->applyValues(values, &error) && instance->renderFrame(&pixels, &error);
 			if (drawn && stopAsked())
 				break;
+			if (drawn)
+				loop.mixInto(frame, &pixels);
 			if (!drawn || !writer->write(pixels, &error)) {
 				progress.finish();
 				return fail(kExitFailed, error);
 			}
 			if (paramLog)
 				paramLog->add(frame, seconds, instance->reportedValues());
-			progress.advance();
+			drawnOne(loop.blendFrames() + frame + 1);
 		}
 	}
 	// Once every frame is written the render is complete, and a stop that late changes nothing.

@@ -9,6 +9,7 @@ namespace tools {
 namespace {
 
 constexpr long kMaxWarmUp = 100000;
+constexpr double kMaxLoopBlendSeconds = 60.0;
 // The tempo window a host's beat information is taken in, both ends excluded.
 constexpr double kLowestBpm = 1.0;
 constexpr double kHighestBpm = 1000.0;
@@ -39,6 +40,16 @@ std::optional<float> tempo(const std::string& text, std::string* error)
 		return std::nullopt;
 	}
 	return static_cast<float>(*value);
+}
+
+std::optional<double> loopBlendSeconds(const std::string& text, std::string* error)
+{
+	const std::optional<double> value = parseNumber(text);
+	if (!value || *value <= 0.0 || *value > kMaxLoopBlendSeconds) {
+		*error = "'" + text + "' must be a number of seconds above 0 and at most 60";
+		return std::nullopt;
+	}
+	return value;
 }
 
 std::optional<ImageSize> imageSize(const std::string& text, std::string* error)
@@ -145,6 +156,18 @@ void defineRenderOptions(CLI::App* app, RenderOptions* options)
 	addParsedOption<long>(app, "--frames", &options->frames, frameCount, "frames written (default 1)")
 		->type_name("N")
 		->group("frames");
+	app->add_flag("--loop", options->loop,
+		   "make a clip or a sequence that loops without a jump: the last warm-up\n"
+		   "frames are drawn in full and held, and the clip's last frames crossfade\n"
+		   "into them, so its last frame flows into its first. The clip keeps its\n"
+		   "--frames, and the frames before the crossfade are those drawn without\n"
+		   "--loop. Not with --audio, whose sound would not loop.")
+		->group("frames");
+	addParsedOption<double>(app, "--loop-blend", &options->loopBlend, loopBlendSeconds,
+		"seconds of the --loop crossfade (default a quarter of the clip, at most\n"
+		"1 s), at most half the clip. Its frames are held in memory.")
+		->type_name("S")
+		->group("frames");
 	defineFrameOptions(app, &options->frame);
 	addParsedOption<std::string>(app, "--preset", &options->preset, anyText,
 		"settings from a JSON object of parameter names to values (a number in\n"
@@ -191,7 +214,8 @@ void defineSheetOptions(CLI::App* app, SheetOptions* options)
 	const char* const axisHelp = "AXIS is one of\n"
 		"  Palette                every label of an option parameter\n"
 		"  Turn=-90:90:5          5 evenly spaced values from -90 to 90\n"
-		"  \"Palette=Fire,Blue Flame\"  the values listed (labels or numbers)";
+		"  \"Palette=Fire,Blue Flame\"  the values listed (labels or numbers)\n"
+		"  \"Glow Color=1,0.3,0;0,0,1\"  colours, each R,G,B, separated by ';'";
 	addParsedOption<std::string>(app, "--columns", &options->columns, anyText,
 		"the parameter that changes from left to right")
 		->type_name("AXIS")

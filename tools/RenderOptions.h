@@ -43,6 +43,8 @@ struct RenderOptions {
 	std::string savePreset;  // where to write the render's settings; empty: nowhere
 	std::string paramLog;    // hidden: the values the plugin reports, one line per written frame
 	audio::AudioOptions audio;
+	bool loop = false;                  // the last frame flows into the first
+	std::optional<double> loopBlend;    // seconds of the loop's crossfade; none: the default
 };
 
 struct SheetOptions {

@@ -38,6 +38,18 @@ std::optional<std::vector<std::string>> rangeValues(const std::string& name, con
 	return values;
 }
 
+// An axis this parameter takes, built from its own range so the parser accepts it.
+std::string axisExample(const std::vector<host::ParamDesc>& params, const host::ParamDesc& desc)
+{
+	if (isColourStart(params, desc))
+		return "\"" + desc.name + "=1,0.3,0;0.2,0.4,1\" (colours R,G,B separated by ';')";
+	const std::string low = shortNumber(desc.min);
+	const std::string high = shortNumber(desc.max);
+	const std::string middle = shortNumber((static_cast<double>(desc.min) + desc.max) / 2.0);
+	return "\"" + desc.name + "=" + low + "," + middle + "," + high + "\" or \"" + desc.name + "=" + low + ":"
+		+ high + ":5\"";
+}
+
 }  // namespace
 
 std::optional<SheetAxis> parseSheetAxis(const std::vector<host::ParamDesc>& params, const std::string& text,
@@ -54,12 +66,14 @@ std::optional<SheetAxis> parseSheetAxis(const std::vector<host::ParamDesc>& para
 	std::vector<std::string> values;
 	if (equals == std::string::npos) {
 		if (desc->type != fftype::Option) {
-			*error = desc->name + " is not an option parameter: give its values, e.g. \"" + desc->name
-				+ "=0,0.5,1\" or \"" + desc->name + "=FROM:TO:STEPS\"";
+			*error = desc->name + " is not an option parameter: give its values, e.g. " + axisExample(params, *desc);
 			return std::nullopt;
 		}
 		for (const host::ParamLabel& label : desc->labels)
 			values.push_back(label.text);
+	} else if (isColourStart(params, *desc)) {
+		// A colour's own channels are separated by commas, so its steps are separated otherwise.
+		values = splitOn(text.substr(equals + 1), ';');
 	} else if (text.find(':', equals) != std::string::npos) {
 		std::optional<std::vector<std::string>> range = rangeValues(desc->name, text.substr(equals + 1), error);
 		if (!range)

@@ -3,6 +3,7 @@
 //   "Palette"                 every label of an option parameter
 //   "Turn=-90:90:5"           5 evenly spaced values from -90 to 90
 //   "Palette=Fire,Blue Flame" the values listed (labels or numbers)
+//   "Glow Color=1,0.3,0;0,0,1" colours, each R,G,B, separated by ';'
 
 #include "host/ParamDesc.h"
 #include "tools/ParamSettings.h"

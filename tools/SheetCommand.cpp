@@ -12,6 +12,7 @@
 #include "tools/RenderOptions.h"
 #include "tools/SheetAxis.h"
 #include "tools/SheetLayout.h"
+#include "tools/StopSignal.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -140,7 +141,20 @@ std::optional<SheetGrid> sheetGrid(const SheetOptions& options, const std::vecto
 		*error = "--rows: " + *error;
 		return std::nullopt;
 	}
+	// Each cell would hold two values of one parameter, and only the later one would show.
+	if (!columns->name.empty() && columns->name == rows->name) {
+		*error = "--columns and --rows both name " + columns->name + ": give two different parameters";
+		return std::nullopt;
+	}
 	return axisGrid(base, *columns, *rows);
+}
+
+// One line on what the stop left, and the shell's exit status for a command ended by a signal.
+int stopped(const std::string& path, int drawn, int total)
+{
+	std::fprintf(stderr, "emberlich sheet: stopped by %s after %d of %d cells; %s was not written\n",
+		stopSignalName(stopSignal()), drawn, total, path.c_str());
+	return 128 + stopSignal();
 }
 
 }  // namespace
@@ -204,12 +218,19 @@ int runSheet(std::vector<std::string> args)
 	if (!session->startGl(timing.step(), &error))
 		return fail(kExitFailed, error);
 
+	// A stop asked for between cells ends the sheet unwritten; one asked for during the write
+	// waits for it, so the file is whole or absent, never the hidden partial one.
+	catchStopSignals();
+	const int cellCount = static_cast<int>(grid->cells.size());
 	RgbaImage sheet = emptySheet(sheetSize);
 	{
-		const int cellCount = static_cast<int>(grid->cells.size());
 		ProgressBar progress(stderr, "cells", cellCount, !options->frame.quiet);
 		std::vector<std::uint8_t> pixels;
 		for (int at = 0; at < cellCount; ++at) {
+			if (stopAsked()) {
+				progress.finish();
+				return stopped(output->path, at, cellCount);
+			}
 			const SheetCell& cell = grid->cells[static_cast<std::size_t>(at)];
 			const int x = layout.cellX(at % layout.columns);
 			const int row = at / layout.columns;
@@ -229,6 +250,8 @@ int runSheet(std::vector<std::string> args)
 			progress.advance();
 		}
 	}
+	if (stopAsked())
+		return stopped(output->path, cellCount, cellCount);
 	if (!writePng(output->path, sheet, &error))
 		return fail(kExitFailed, error);
 	if (options->frame.quiet)

@@ -37,6 +37,7 @@ namespace {
 constexpr ImageSize kDefaultPreview{ 160, 90 };
 constexpr float kDefaultBpm = 120.0f;
 constexpr long kMaxScreenshotFrames = 100000;
+constexpr long kDefaultScreenshotFrames = 10;
 // The fraction of a beat the beat light stays lit.
 constexpr double kBeatLightShare = 0.2;
 constexpr int kCheckerSide = 16;
@@ -47,11 +48,11 @@ struct ViewOptions {
 	std::optional<ImageSize> window;  // none: the panel beside twice the preview, at most 1280x720
 	std::string preset;
 	std::vector<std::string> sets;
-	float bpm = kDefaultBpm;
+	std::optional<float> bpm;  // none: the track's tempo, or kDefaultBpm without a track
 	double fps = kDefaultFps;  // a script's fixed step is 1/fps; on a desktop, the cap to start with
 	audio::AudioOptions audio;
 	std::string screenshot;
-	long after = 10;
+	std::optional<long> after;  // only with --screenshot; none: kDefaultScreenshotFrames
 	bool checker = false;
 	std::string paramLog;  // hidden: each parameter as the panel holds it and as the plugin reports it
 };
@@ -95,7 +96,7 @@ void defineViewOptions(CLI::App* app, ViewOptions* options)
 	app->add_option("--set", options->sets, "a parameter to start at, as for `emberlich render`; repeatable")
 		->type_name("NAME=VALUE")
 		->allow_extra_args(false);
-	addParsedOption<float>(app, "--bpm", &options->bpm, tempo, "the tempo to start at (default 120)")->type_name("B");
+	addParsedOption<float>(app, "--bpm", &options->bpm, tempo, "the tempo to start at (default: the track's, or 120)")->type_name("B");
 	addParsedOption<double>(app, "--fps", &options->fps, parseFrameRate,
 		"with --screenshot, the plugin steps 1/R per frame as `emberlich render` does;\n"
 		"otherwise the frame-rate cap to start with (default 30)")->type_name("R");
@@ -106,13 +107,14 @@ void defineViewOptions(CLI::App* app, ViewOptions* options)
 	addParsedOption<std::string>(app, "--screenshot", &options->screenshot, anyText,
 		"draw --after frames, write the whole window as a PNG and exit")->type_name("FILE");
 	addParsedOption<long>(app, "--after", &options->after, frameCount,
-		"frames drawn before the screenshot (default 10)")->type_name("N");
+		"with --screenshot, the frames drawn before it (default 10)")->type_name("N");
 	addParsedOption<std::string>(app, "--param-log", &options->paramLog, anyText, "")->group("");
 }
 
-// For tests: what the panel shows beside what reached the plugin, a line per parameter.
+// For tests: what the panel shows beside what reached the plugin, a line per parameter, and
+// last the tempo the BPM field shows beside the one sent with the beat.
 bool writeParamLog(const std::string& path, const std::vector<host::ParamDesc>& params, const std::vector<float>& shown,
-	const std::vector<float>& reported, std::string* error)
+	const std::vector<float>& reported, float fieldBpm, float sentBpm, std::string* error)
 {
 	std::FILE* file = std::fopen(path.c_str(), "w");
 	if (!file) {
@@ -123,6 +125,7 @@ bool writeParamLog(const std::string& path, const std::vector<host::ParamDesc>& 
 		std::fprintf(file, "%s\t%s\t%s\n", desc.name.c_str(), shortNumber(shown[desc.index]).c_str(),
 			shortNumber(reported[desc.index]).c_str());
 	}
+	std::fprintf(file, "Tempo\t%.1f\t%.1f\n", static_cast<double>(fieldBpm), static_cast<double>(sentBpm));
 	return std::fclose(file) == 0;
 }
 
@@ -250,6 +253,8 @@ int runView(std::vector<std::string> args)
 	case CommandLineResult::Wrong: return fail(kExitUsage, error + " (see emberlich view --help)");
 	case CommandLineResult::Run: break;
 	}
+	if (options.after && options.screenshot.empty())
+		return fail(kExitUsage, "--after counts the frames before a screenshot: give --screenshot FILE too");
 	const bool script = !options.screenshot.empty();
 	const double step = std::min(1.0 / options.fps, kLargestPluginStep);
 
@@ -285,7 +290,9 @@ int runView(std::vector<std::string> args)
 		return fail(kExitFailed, error);
 
 	view::ParamPanel panel(session->params(), startValues);
-	view::TapTempo tempo(options.bpm);
+	// The BPM field starts at the tempo the beat light follows: the track's when one plays.
+	const std::optional<audio::BeatCue> trackBeat = track ? track->beatAt(0.0) : std::nullopt;
+	view::TapTempo tempo(options.bpm.value_or(trackBeat ? trackBeat->bpm : kDefaultBpm));
 	view::GpuFrameTimer timer;
 	KeyPresses keys(window->handle());
 	ViewState state;
@@ -392,9 +399,10 @@ int runView(std::vector<std::string> args)
 		ImGui::End();
 		window->endFrame();
 
-		if (script && framesDrawn >= options.after) {
+		if (script && framesDrawn >= options.after.value_or(kDefaultScreenshotFrames)) {
 			if (!options.paramLog.empty()
-				&& !writeParamLog(options.paramLog, session->params(), panel.values(), instance->reportedValues(), &error))
+				&& !writeParamLog(options.paramLog, session->params(), panel.values(), instance->reportedValues(),
+					tempo.bpm(), beat ? beat->bpm : 0.0f, &error))
 				return fail(kExitFailed, error);
 			const RgbaImage shot = window->readBack();
 			if (!writePng(options.screenshot, shot, &error))
