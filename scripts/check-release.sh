@@ -67,4 +67,4 @@ for tool in "$scratch/deb-root/usr/bin/emberlich" "$scratch/emberlich-$version-l
 	[ "$(head -c 4 "$scratch/elsewhere/still.png" | od -An -tx1 | tr -d ' \n')" = 89504e47 ] || fail "$tool wrote no PNG"
 	"$tool" --version | grep -q "^emberlich $version" || fail "$tool --version"
 done
-echo "check-release: the zip, the .deb and the tarball are whole, reproducible and render"
+echo "check-release: the zip, the .deb and the tarball are whole, reproducible and render (${SECONDS} s)"
