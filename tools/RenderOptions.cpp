@@ -95,12 +95,7 @@ void defineFrameOptions(CLI::App* app, FrameOptions* options)
 		"move the plugin's clocks on.")
 		->type_name("N")
 		->group("frames");
-	addParsedOption<float>(app, "--bpm", &options->bpm, tempo,
-		"tempo sent with every frame, with a bar phase that advances with the\n"
-		"effect's time, so Beat Pulse pulses on the beat. Without it no tempo is\n"
-		"sent and the plugin keeps its own 120 bpm.")
-		->type_name("B")
-		->group("settings");
+	defineTempoOption(app, &options->bpm);
 	addParsedOption<std::string>(app, "--plugin", &options->plugin, anyText,
 		"another FFGL source plugin (default: lib/emberlich/Emberlich.so beside the tool's bin/, or the build tree's)")
 		->type_name("PATH")
@@ -125,6 +120,16 @@ std::optional<double> parseFrameRate(const std::string& text, std::string* error
 			return ntsc;
 	}
 	return value;
+}
+
+CLI::Option* defineTempoOption(CLI::App* app, std::optional<float>* bpm)
+{
+	return addParsedOption<float>(app, "--bpm", bpm, tempo,
+		"tempo sent with every frame, with a bar phase that advances with the\n"
+		"effect's time, so Beat Pulse pulses on the beat. Without it no tempo is\n"
+		"sent and the plugin keeps its own 120 bpm.")
+		->type_name("B")
+		->group("settings");
 }
 
 long FrameOptions::warmUpFrames() const

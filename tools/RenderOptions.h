@@ -62,6 +62,9 @@ struct SheetOptions {
 // (24000/1001, 30000/1001, 60000/1001). None with the reason.
 std::optional<double> parseFrameRate(const std::string& text, std::string* error);
 
+// --bpm, which every command that reads beats takes alike.
+CLI::Option* defineTempoOption(CLI::App* app, std::optional<float>* bpm);
+
 void defineRenderOptions(CLI::App* app, RenderOptions* options);
 void defineSheetOptions(CLI::App* app, SheetOptions* options);
 

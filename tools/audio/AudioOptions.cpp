@@ -88,6 +88,21 @@ void defineAudioOptions(CLI::App* app, AudioOptions* options)
 		"replaces the tracked tempo (the kicks still place its beats and bars).")
 		->type_name("FILE")
 		->group("audio");
+	defineTrackOptions(app, options);
+	app->parse_complete_callback([app, options] {
+		options->framesGiven = app->count("--frames") > 0;
+		// Checked here rather than by CLI11's own rule, which would crowd the help text.
+		if (app->count("--audio") > 0)
+			return;
+		for (const char* name : { "--audio-gain", "--audio-band", "--bpm-range", "--first-beat", "--beat-offset" }) {
+			if (app->count(name) > 0)
+				throw CLI::ValidationError(name, "needs --audio");
+		}
+	});
+}
+
+void defineTrackOptions(CLI::App* app, AudioOptions* options)
+{
 	addParsedOption<double>(app, "--audio-gain", &options->gain, gain,
 		"scales the track's Audio Level, 1 putting the loud parts at about 1\n"
 		"(default 1)")
@@ -115,16 +130,6 @@ void defineAudioOptions(CLI::App* app, AudioOptions* options)
 		"seconds the beat grid moves, later when positive (default 0)")
 		->type_name("S")
 		->group("audio");
-	app->parse_complete_callback([app, options] {
-		options->framesGiven = app->count("--frames") > 0;
-		// Checked here rather than by CLI11's own rule, which would crowd the help text.
-		if (app->count("--audio") > 0)
-			return;
-		for (const char* name : { "--audio-gain", "--audio-band", "--bpm-range", "--first-beat", "--beat-offset" }) {
-			if (app->count(name) > 0)
-				throw CLI::ValidationError(name, "needs --audio");
-		}
-	});
 }
 
 }  // namespace tools::audio

@@ -20,7 +20,10 @@ struct AudioOptions {
 	bool framesGiven = false;  // --frames was on the command line: it wins over the track's length
 };
 
-// Adds --audio, --audio-gain, --audio-band, --bpm-range, --first-beat and --beat-offset to `app`.
+// Adds --audio and the options of defineTrackOptions to `app`; those need --audio.
 void defineAudioOptions(CLI::App* app, AudioOptions* options);
+// Adds --audio-gain, --audio-band, --bpm-range, --first-beat and --beat-offset: how a track is
+// read, also for a command that names its track otherwise.
+void defineTrackOptions(CLI::App* app, AudioOptions* options);
 
 }  // namespace tools::audio
