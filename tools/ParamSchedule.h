@@ -1,6 +1,7 @@
 #pragma once
 // Every parameter's value at any moment of a render. Layers, each replacing the one before for
 // the channels it names: the plugin's defaults, a preset, --set values, --set ramps, keyframes.
+// With --audio, the track's maps (--audio-map, --beat-map) are laid over all of these each frame.
 // Times are clip seconds counted from the first written frame; warm-up frames take time 0.
 
 #include "host/ParamDesc.h"

@@ -217,8 +217,14 @@ int runRender(std::vector<std::string> args)
 	if (!schedule)
 		return fail(kExitUsage, error);
 
-	if (track)
-		track->attach(session->params(), [&schedule](FFUInt32 index) { return schedule->setByUser(index); });
+	if (track) {
+		std::vector<std::string> notes;
+		if (!track->attachForRender(session->params(), [&schedule](FFUInt32 index) { return schedule->setByUser(index); },
+				fps, &notes, &error))
+			return fail(kExitUsage, error);
+		for (std::size_t at = 0; at < notes.size() && !options->frame.quiet; ++at)
+			std::fprintf(stderr, "emberlich render: note: %s\n", notes[at].c_str());
+	}
 	const FrameTiming timing{ fps, options->frame.bpm };
 	noteSlowRate(options->frame);
 	if (!session->startGl(timing.step(), &error))
@@ -235,7 +241,7 @@ int runRender(std::vector<std::string> args)
 	schedule->valuesAt(0.0, &values);
 	const std::vector<float> firstValues = values;
 	if (track)
-		track->levelInto(0.0, &values);
+		track->driveInto(0.0, &values);
 	// Warm-up frames hold the values of the first written frame. A loop's held frames are the
 	// last of them, drawn at full size, so its first frame is the one drawn without --loop.
 	LoopCrossfade loop(options->frames, *loopBlend);
@@ -286,7 +292,7 @@ int runRender(std::vector<std::string> args)
 			const double seconds = frameSeconds(frame, fps);
 			schedule->valuesAt(seconds, &values);
 			if (track)
-				track->levelInto(seconds, &values);
+				track->driveInto(seconds, &values);
 			const bool drawn = instance->applyValues(values, &error) && instance->renderFrame(&pixels, &error);
 			if (drawn && stopAsked())
 				break;

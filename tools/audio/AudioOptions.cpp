@@ -73,6 +73,29 @@ std::optional<double> firstBeat(const std::string& text, std::string* error)
 	return value;
 }
 
+// A repeatable map, its form checked as the command line is read; its parameter is judged once
+// the plugin is loaded.
+CLI::Option* defineMapOption(CLI::App* app, MapDriver driver, std::vector<ParamMapText>* maps, const std::string& help)
+{
+	CLI::Validator check(
+		[driver](std::string& text) {
+			std::string error;
+			return parseParamMap(text, driver, &error) ? std::string() : error;
+		},
+		"");
+	return app
+		->add_option_function<std::vector<std::string>>(mapOptionName(driver),
+			[driver, maps](const std::vector<std::string>& texts) {
+				std::string error;
+				for (const std::string& text : texts)
+					maps->push_back(*parseParamMap(text, driver, &error));
+			},
+			help)
+		->check(check)
+		->allow_extra_args(false)
+		->group("audio");
+}
+
 }  // namespace
 
 void defineAudioOptions(CLI::App* app, AudioOptions* options)
@@ -89,12 +112,27 @@ void defineAudioOptions(CLI::App* app, AudioOptions* options)
 		->type_name("FILE")
 		->group("audio");
 	defineTrackOptions(app, options);
+	defineMapOption(app, MapDriver::Level, &options->maps,
+		"drives a number parameter with the track's level, 0 to 1 (the level Audio\n"
+		"Level gets, --audio-gain included): A where the band is silent, B where it\n"
+		"is loud, with the same attack and release. BAND (all, bass, mid, treble)\n"
+		"defaults to --audio-band. The map replaces the parameter's --set, ramp or\n"
+		"keys on every frame. Repeatable, e.g.\n"
+		"  --audio-map Intensity=0.5..2 --audio-map \"Turn=-15..15@treble\"")
+		->type_name("NAME=A..B[@BAND]");
+	defineMapOption(app, MapDriver::Beats, &options->maps,
+		"puts a number parameter at B on every beat of the track's grid, falling\n"
+		"back to A by the next beat (fast, then gently). Replaces the parameter's\n"
+		"--set, ramp or keys; a parameter takes one map. Repeatable, e.g.\n"
+		"  --beat-map Glow=0.6..2")
+		->type_name("NAME=A..B");
 	app->parse_complete_callback([app, options] {
 		options->framesGiven = app->count("--frames") > 0;
 		// Checked here rather than by CLI11's own rule, which would crowd the help text.
 		if (app->count("--audio") > 0)
 			return;
-		for (const char* name : { "--audio-gain", "--audio-band", "--bpm-range", "--first-beat", "--beat-offset" }) {
+		for (const char* name : { "--audio-gain", "--audio-band", "--bpm-range", "--first-beat", "--beat-offset",
+				 "--audio-map", "--beat-map" }) {
 			if (app->count(name) > 0)
 				throw CLI::ValidationError(name, "needs --audio");
 		}

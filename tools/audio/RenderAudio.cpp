@@ -1,5 +1,8 @@
 #include "tools/audio/RenderAudio.h"
 
+#include "tools/ParamSettings.h"
+#include "tools/audio/AudioDecode.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +14,17 @@ namespace {
 // bar later; a grid laid on kicks lands within a few milliseconds of them either way.
 constexpr double kAtTheStart = 0.01;
 
+// The bands the maps name besides --audio-band's, each once.
+std::vector<AudioBand> otherMapBands(const AudioOptions& options)
+{
+	std::vector<AudioBand> bands;
+	for (const ParamMapText& map : options.maps) {
+		if (map.band && *map.band != options.band && std::find(bands.begin(), bands.end(), *map.band) == bands.end())
+			bands.push_back(*map.band);
+	}
+	return bands;
+}
+
 }  // namespace
 
 std::optional<RenderAudio> RenderAudio::prepare(const AudioOptions& options, std::optional<double> bpm,
@@ -19,12 +33,30 @@ std::optional<RenderAudio> RenderAudio::prepare(const AudioOptions& options, std
 	std::optional<AudioAnalysis> analysis = analyseAudioFile(options.file, options.band, options.tempos, error);
 	if (!analysis)
 		return std::nullopt;
+	// Other bands take a second pass over the track, only for the maps that name them: the
+	// decoding costs a fraction of a second beside minutes of drawing.
+	std::vector<BandLevel> bandLevels;
+	const std::vector<AudioBand> bands = otherMapBands(options);
+	if (!bands.empty()) {
+		std::vector<LoudnessMeter> meters;
+		for (const AudioBand band : bands)
+			meters.emplace_back(band, kAnalysisSampleRate);
+		const auto feed = [&meters](const float* samples, std::size_t count) {
+			for (LoudnessMeter& meter : meters)
+				meter.feed(samples, count);
+		};
+		if (!decodeAudio(options.file, feed, error))
+			return std::nullopt;
+		for (std::size_t at = 0; at < bands.size(); ++at)
+			bandLevels.push_back({ bands[at], meters[at].envelope() });
+	}
 	CueOptions cues;
 	cues.gain = options.gain;
 	cues.bpm = bpm;
 	cues.beatOffset = options.beatOffset;
 	cues.firstBeat = options.firstBeat;
-	return RenderAudio(options.file, TrackCues(std::move(*analysis), cues), bpm && options.firstBeat);
+	return RenderAudio(options.file, TrackCues(std::move(*analysis), cues), bpm && options.firstBeat, options,
+		std::move(bandLevels));
 }
 
 long RenderAudio::framesFor(double fps) const
@@ -50,6 +82,66 @@ void RenderAudio::levelInto(double seconds, std::vector<float>* values) const
 	if (levelAt_ < 0 || static_cast<std::size_t>(levelAt_) >= values->size())
 		return;
 	(*values)[static_cast<std::size_t>(levelAt_)] = levelMin_ + (levelMax_ - levelMin_) * cues_.levelAt(seconds);
+}
+
+bool RenderAudio::attachForRender(const std::vector<host::ParamDesc>& params,
+	const std::function<bool(FFUInt32 index)>& userSets, double fps, std::vector<std::string>* notes,
+	std::string* error)
+{
+	attach(params, userSets);
+	std::optional<std::vector<ParamMap>> maps = resolveParamMaps(params, mapTexts_, band_, error);
+	if (!maps)
+		return false;
+	maps_ = std::move(*maps);
+	beatLead_ = 0.5 / fps;
+	for (const ParamMap& map : maps_) {
+		const std::string& name = params[map.at].name;
+		if (static_cast<long>(map.at) == levelAt_)
+			levelAt_ = -1;
+		// The map is the latest word on its parameter, but a --set or key the user typed should
+		// not vanish without a word.
+		if (userSets(map.index))
+			notes->push_back(std::string(mapOptionName(map.driver)) + " " + map.text + " replaces the --set, ramp or keys of "
+				+ name);
+		if (map.driver == MapDriver::Beats && !cues_.grid())
+			notes->push_back("the track has no steady beat, so --beat-map " + map.text + " holds " + name + " at "
+				+ shortNumber(map.from) + "; give --bpm for a beat");
+	}
+	return true;
+}
+
+float RenderAudio::mapLevelAt(AudioBand band, double seconds) const
+{
+	if (band == band_)
+		return cues_.levelAt(seconds);
+	for (const BandLevel& other : bandLevels_) {
+		if (other.band == band)
+			return other.level.levelAt(seconds, gain_);
+	}
+	return 0.0f;
+}
+
+float RenderAudio::beatDecayAt(double seconds) const
+{
+	const std::optional<BeatGrid>& grid = cues_.grid();
+	if (!grid)
+		return 0.0f;
+	// Counted from half a frame later, so the frame nearest a beat takes the whole jump even
+	// when the beat falls a moment after the frame's own time.
+	const double beats = (seconds + beatLead_ - grid->downbeat) / grid->period;
+	const double since = (beats - std::floor(beats)) * grid->period - beatLead_;
+	return static_cast<float>(beatDecay(since / grid->period));
+}
+
+void RenderAudio::driveInto(double seconds, std::vector<float>* values) const
+{
+	levelInto(seconds, values);
+	for (const ParamMap& map : maps_) {
+		if (map.at >= values->size())
+			continue;
+		const float drive = map.driver == MapDriver::Level ? mapLevelAt(map.band, seconds) : beatDecayAt(seconds);
+		(*values)[map.at] = map.from + (map.to - map.from) * drive;
+	}
 }
 
 ClipAudio RenderAudio::clipAudio(long frames, double fps) const

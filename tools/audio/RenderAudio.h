@@ -1,11 +1,12 @@
 #pragma once
 // What --audio adds to a render: the track analysed before the first frame, then for each frame
-// the Audio Level to send (unless the user set it) and the host's beat information, both read
-// at the frame's own time in the track.
+// the Audio Level to send (unless the user set it), the parameters --audio-map and --beat-map
+// drive, and the host's beat information, all read at the frame's own time in the track.
 
 #include "host/ParamDesc.h"
 #include "tools/audio/AudioOptions.h"
 #include "tools/audio/ClipAudio.h"
+#include "tools/audio/ParamMaps.h"
 #include "tools/audio/TrackCues.h"
 
 #include <functional>
@@ -35,6 +36,16 @@ public:
 	// True when the track drives the level; false when the user set it or the plugin has none.
 	bool drivesLevel() const { return levelAt_ >= 0; }
 
+	// What a render attaches: the level as attach does, then the maps resolved against the
+	// plugin's parameters. A map wins over the user's --set, ramp or keys on its parameter (a
+	// note in `notes` says so), and a map on Audio Level takes it from the level. A beat map
+	// holds A when the track has no beat grid, and a note says so. `fps` places each beat on
+	// the frame nearest it. False with an error naming the map that does not fit.
+	bool attachForRender(const std::vector<host::ParamDesc>& params, const std::function<bool(FFUInt32 index)>& userSets,
+		double fps, std::vector<std::string>* notes, std::string* error);
+	// levelInto, then every map's value for the frame at `seconds`.
+	void driveInto(double seconds, std::vector<float>* values) const;
+
 	// Tempo and bar phase for the frame at `seconds` (negative before the track, for warm-up).
 	std::optional<BeatCue> beatAt(double seconds) const { return cues_.beatAt(seconds); }
 
@@ -49,12 +60,29 @@ public:
 	std::optional<std::string> warning() const;
 
 private:
-	RenderAudio(std::string file, TrackCues cues, bool gridByHand)
-		: file_(std::move(file)), cues_(std::move(cues)), gridByHand_(gridByHand) {}
+	// The loudness of a band other than --audio-band's, for the maps that name one.
+	struct BandLevel {
+		AudioBand band;
+		LoudnessEnvelope level;
+	};
+
+	RenderAudio(std::string file, TrackCues cues, bool gridByHand, const AudioOptions& options,
+		std::vector<BandLevel> bandLevels)
+		: file_(std::move(file)), cues_(std::move(cues)), gridByHand_(gridByHand), gain_(options.gain),
+		  band_(options.band), mapTexts_(options.maps), bandLevels_(std::move(bandLevels)) {}
+
+	float mapLevelAt(AudioBand band, double seconds) const;
+	float beatDecayAt(double seconds) const;
 
 	std::string file_;
 	TrackCues cues_;
 	bool gridByHand_;  // --bpm and --first-beat both given
+	double gain_;
+	AudioBand band_;
+	std::vector<ParamMapText> mapTexts_;
+	std::vector<BandLevel> bandLevels_;
+	std::vector<ParamMap> maps_;
+	double beatLead_ = 0.0;  // seconds: half a frame, so a beat lands on the frame nearest it
 	long levelAt_ = -1;  // position of Audio Level in the parameter list; -1: not driven
 	float levelMin_ = 0.0f;
 	float levelMax_ = 1.0f;
