@@ -9,3 +9,6 @@ emberlich_test(AudioAnalysisTest LIBS emberlich_tool render_tool_run audio_fixtu
 
 # The built tool rendering the real plugin with a generated track.
 emberlich_test(RenderAudioTest TOOL LIBS audio_fixture)
+
+# `emberlich analyse` through the built tool: the table, the picture and the refusals.
+emberlich_test(AnalyseCommandTest TOOL LIBS audio_fixture)

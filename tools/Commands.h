@@ -19,6 +19,7 @@ struct Command {
 	int (*run)(std::vector<std::string> args);
 };
 
+int runAnalyse(std::vector<std::string> args);
 int runInfo(std::vector<std::string> args);
 int runRender(std::vector<std::string> args);
 int runSheet(std::vector<std::string> args);

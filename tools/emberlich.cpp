@@ -22,6 +22,9 @@ const tools::Command kCommands[] = {
 	{ "sheet", "(--columns AXIS [--rows AXIS] | --presets FILE.json...) [-o OUT.png] [--cell WxH] [--set NAME=VALUE]... [options]",
 		"render a contact sheet: one labelled cell per setting of one or two parameters, or per preset file",
 		tools::runSheet },
+	{ "analyse", "TRACK [-o OUT.png] [--size WxH] [--csv FILE [--fps R]] [--audio-band BAND] [--bpm B] [options]",
+		"show what a render makes of a music track: levels per band, Audio Level and the beat grid, as a picture and CSV",
+		tools::runAnalyse },
 	{ "view", "[--size WxH] [--preset FILE] [--set NAME=VALUE]... [--audio FILE] [--screenshot FILE --after N]",
 		"the plugin live in a window, with a panel of its parameters, tempo and audio", tools::runView },
 };

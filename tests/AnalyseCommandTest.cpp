@@ -1,0 +1,376 @@
+// `emberlich analyse`, through the built tool on generated tracks: the table follows the grid a
+// render with the same options reports, its levels follow the music, the picture marks the beats
+// where they fall, and bad command lines are refused before anything is written.
+
+#include "AudioFixture.h"
+#include "RenderToolRun.h"
+
+#include "tools/AnalysisPlot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kHeader = "seconds,bass,mid,treble,all,level,beat_phase,bar_phase";
+constexpr int kColumns = 8;
+enum Column { kSeconds, kBass, kMid, kTreble, kAll, kLevel, kBeatPhase, kBarPhase };
+
+using Table = std::vector<std::vector<double>>;
+
+// The rows after the header; fails the test on a row of the wrong width.
+Table readTable(const std::string& path, std::string* header)
+{
+	std::ifstream file(path);
+	std::getline(file, *header);
+	Table rows;
+	for (std::string line; std::getline(file, line);) {
+		std::vector<double> row;
+		std::istringstream cells(line);
+		for (std::string cell; std::getline(cells, cell, ',');)
+			row.push_back(std::stod(cell));
+		EXPECT_EQ(row.size(), static_cast<std::size_t>(kColumns)) << "row " << rows.size() << ": " << line;
+		rows.push_back(row);
+	}
+	return rows;
+}
+
+// A house track at 124 bpm: two seconds of silence, then `introBars` of pad and voice alone,
+// then eight seconds of drums. Its length in seconds.
+double writeHouse(const std::string& path, int introBars)
+{
+	audiofixture::HouseTrack house;
+	house.leadIn = 2.0;
+	house.introBars = introBars;
+	house.drumSeconds = 8.0;
+	const std::vector<float> samples = audiofixture::houseTrack(house);
+	audiofixture::writeWav(path, samples);
+	return static_cast<double>(samples.size()) / audiofixture::kRate;
+}
+
+// What the render or the analysis says it found, from the track's name to the end of the line,
+// e.g. "house.wav: 0:10.0, 124.0 bpm (19 beats tracked, confidence 1.40), first downbeat at 2.00 s".
+std::string trackReport(const std::string& text, const std::string& track)
+{
+	const std::size_t start = text.find(track + ": ");
+	if (start == std::string::npos)
+		return "";
+	return text.substr(start, text.find('\n', start) - start);
+}
+
+struct Grid {
+	double bpm = 0.0;
+	double firstDownbeat = 0.0;
+};
+
+Grid gridOf(const std::string& report)
+{
+	Grid grid;
+	const std::size_t bpm = report.find(" bpm (");
+	const std::size_t first = report.find("first downbeat at ");
+	if (bpm == std::string::npos || first == std::string::npos)
+		return grid;
+	grid.bpm = std::stod(report.substr(report.rfind(' ', bpm - 1) + 1));
+	grid.firstDownbeat = std::stod(report.substr(first + 18));
+	return grid;
+}
+
+// How far apart two phases are around the circle.
+double phaseDistance(double a, double b)
+{
+	const double apart = std::fabs(a - b);
+	return std::min(apart, 1.0 - apart);
+}
+
+double fractionOf(double x)
+{
+	return x - std::floor(x);
+}
+
+double meanOver(const Table& rows, Column column, double from, double to)
+{
+	double sum = 0.0;
+	int count = 0;
+	for (const std::vector<double>& row : rows) {
+		if (row[kSeconds] >= from && row[kSeconds] < to) {
+			sum += row[column];
+			++count;
+		}
+	}
+	return count > 0 ? sum / count : -1.0;
+}
+
+// The table a render's options give is read at the render's own frame times, and its beat and
+// bar phases wrap where the grid the render reports (its tempo and first downbeat, shown to a
+// tenth of a bpm and a hundredth of a second) puts the beats and downbeats: with the tracked
+// grid, a tempo given by hand, a grid moved later, and another band driving the level.
+TEST(AnalyseCommand, TableFollowsTheGridTheRenderReports)
+{
+	const std::string folder = scratchFolder("analyse-table");
+	const double seconds = writeHouse(folder + "/house.wav", 0);
+	struct Case {
+		const char* name;
+		std::vector<std::string> options;
+		const char* fps;
+		Column level;  // the band column the level must equal
+	};
+	const Case cases[] = {
+		{ "tracked", {}, "30", kBass },
+		{ "--bpm", { "--bpm", "120" }, "25", kBass },
+		{ "--beat-offset", { "--beat-offset", "0.1" }, "30", kBass },
+		{ "--audio-band treble", { "--audio-band", "treble" }, "29.97", kTreble },
+	};
+	for (const Case& c : cases) {
+		std::vector<std::string> render = { "render", "--size", "32x18", "--warmup", "0", "--frames", "1", "-o", "f.png",
+			"--audio", "house.wav" };
+		render.insert(render.end(), c.options.begin(), c.options.end());
+		const ToolRun rendered = runTool(render, folder);
+		ASSERT_EQ(rendered.exitCode, 0) << c.name << ": " << rendered.err;
+		std::vector<std::string> analyse = { "analyse", "house.wav", "--csv", "table.csv", "--fps", c.fps };
+		analyse.insert(analyse.end(), c.options.begin(), c.options.end());
+		const ToolRun analysed = runTool(analyse, folder);
+		ASSERT_EQ(analysed.exitCode, 0) << c.name << ": " << analysed.err;
+
+		// Word for word what the render says, so the numbers below are the render's.
+		const std::string report = trackReport(rendered.err, "house.wav");
+		EXPECT_EQ(trackReport(analysed.out, "house.wav"), report) << c.name;
+		const Grid grid = gridOf(report);
+		ASSERT_GT(grid.bpm, 0.0) << c.name << ": " << report;
+
+		std::string header;
+		const Table rows = readTable(folder + "/table.csv", &header);
+		EXPECT_EQ(header, kHeader) << c.name;
+		const double fps = std::stod(c.fps) == 29.97 ? 30000.0 / 1001.0 : std::stod(c.fps);
+		ASSERT_EQ(rows.size(), static_cast<std::size_t>(std::ceil(seconds * fps - 1e-6))) << c.name;
+		const double beat = 60.0 / grid.bpm;
+		// Half a hundredth of a second for the first downbeat, and a twentieth of a bpm over the
+		// beats of ten seconds.
+		const double slack = 0.005 + 10.0 * (0.05 / grid.bpm);
+		int beatWraps = 0;
+		int barWraps = 0;
+		for (std::size_t k = 0; k < rows.size(); ++k) {
+			const std::vector<double>& row = rows[k];
+			const double at = static_cast<double>(k) / fps;
+			ASSERT_NEAR(row[kSeconds], at, 1e-4) << c.name << ", row " << k;
+			EXPECT_LT(phaseDistance(row[kBeatPhase], fractionOf((at - grid.firstDownbeat) / beat)), slack / beat)
+				<< c.name << ", row " << k;
+			EXPECT_LT(phaseDistance(row[kBarPhase], fractionOf((at - grid.firstDownbeat) / (4.0 * beat))),
+				slack / (4.0 * beat))
+				<< c.name << ", row " << k;
+			EXPECT_EQ(row[kLevel], row[c.level]) << c.name << ", row " << k;
+			if (k == 0)
+				continue;
+			const bool beatWrapped = row[kBeatPhase] < rows[k - 1][kBeatPhase];
+			const bool barWrapped = row[kBarPhase] < rows[k - 1][kBarPhase];
+			beatWraps += beatWrapped;
+			barWraps += barWrapped;
+			// A bar starts on a beat.
+			if (barWrapped) {
+				EXPECT_TRUE(beatWrapped) << c.name << ", row " << k;
+			}
+		}
+		EXPECT_NEAR(beatWraps, std::floor(seconds / beat), 1) << c.name;
+		EXPECT_NEAR(barWraps, std::floor(seconds / (4.0 * beat)), 1) << c.name;
+	}
+}
+
+// Every band is silent in the lead-in and sounds with the drums; the pad and voice of a quiet
+// intro give the mid band something and the bass band, with no kick and no bass line yet, far
+// less than the drop. The gain scales every band's level as it scales Audio Level.
+TEST(AnalyseCommand, LevelsFollowTheLoudAndSilentParts)
+{
+	const std::string folder = scratchFolder("analyse-levels");
+	const double bar = 4.0 * 60.0 / 124.0;
+	writeHouse(folder + "/drop.wav", 4);
+	const double drop = 2.0 + 4.0 * bar;
+	const ToolRun run = runTool({ "analyse", "drop.wav", "--csv", "table.csv", "--quiet" }, folder);
+	ASSERT_EQ(run.exitCode, 0) << run.err;
+	EXPECT_EQ(run.out, "");
+	std::string header;
+	const Table rows = readTable(folder + "/table.csv", &header);
+	for (Column band : { kBass, kMid, kTreble, kAll, kLevel }) {
+		EXPECT_EQ(meanOver(rows, band, 0.0, 1.9), 0.0) << header << ", column " << band;
+		EXPECT_GT(meanOver(rows, band, drop + 0.5, drop + 7.5), 0.3) << header << ", column " << band;
+	}
+	EXPECT_GT(meanOver(rows, kMid, 2.5, drop - 0.2), 0.05);
+	EXPECT_LT(meanOver(rows, kBass, 2.5, drop - 0.2), 0.5 * meanOver(rows, kBass, drop + 0.5, drop + 7.5));
+
+	const ToolRun halved = runTool({ "analyse", "drop.wav", "--csv", "half.csv", "--audio-gain", "0.5" }, folder);
+	ASSERT_EQ(halved.exitCode, 0) << halved.err;
+	const Table half = readTable(folder + "/half.csv", &header);
+	ASSERT_EQ(half.size(), rows.size());
+	for (std::size_t k = 0; k < rows.size(); ++k) {
+		for (Column band : { kBass, kMid, kTreble, kAll, kLevel }) {
+			// A level held at 1 was louder than 1 before it was held; halved, at least a half.
+			if (rows[k][band] < 1.0)
+				EXPECT_NEAR(half[k][band], rows[k][band] * 0.5, 2e-4) << "row " << k << ", column " << band;
+			else
+				EXPECT_GE(half[k][band], 0.5 - 1e-4) << "row " << k << ", column " << band;
+		}
+	}
+}
+
+bool bright(const tools::RgbaImage& image, int x, int y)
+{
+	const std::uint8_t* pixel = image.at(x, y);
+	return pixel[0] > 120 && pixel[1] > 120 && pixel[2] > 120;
+}
+
+bool brightNear(const tools::RgbaImage& image, int x, int y)
+{
+	return bright(image, x - 1, y) || bright(image, x, y) || bright(image, x + 1, y);
+}
+
+// Audio Level's amber, more than faintly.
+bool amber(const tools::RgbaImage& image, int x, int y)
+{
+	const std::uint8_t* pixel = image.at(x, y);
+	return pixel[0] > 100 && pixel[0] > pixel[2] + 50 && pixel[1] > pixel[2] + 30;
+}
+
+// The picture has the size asked for; in the beat lane every beat of the grid the analysis
+// reports has a tick in its column and the columns between beats have none, and only
+// downbeats reach the top of the lane; Audio Level fills its lane where the drums play and
+// lies flat through the silence.
+TEST(AnalyseCommand, PictureMarksTheBeatsAndTheLevel)
+{
+	const std::string folder = scratchFolder("analyse-picture");
+	const double seconds = writeHouse(folder + "/house.wav", 0);
+	const tools::ImageSize size{ 800, 300 };
+	const ToolRun run = runTool({ "analyse", "house.wav", "--size", "800x300", "-o", "house.png" }, folder);
+	ASSERT_EQ(run.exitCode, 0) << run.err;
+	EXPECT_EQ(filesIn(folder), (std::vector<std::string>{ "house.png", "house.wav" }));
+	const tools::RgbaImage image = loadPng(folder + "/house.png");
+	ASSERT_EQ(image.width, size.width);
+	ASSERT_EQ(image.height, size.height);
+
+	const Grid grid = gridOf(trackReport(run.out, "house.wav"));
+	ASSERT_GT(grid.bpm, 0.0) << run.out;
+	const double beat = 60.0 / grid.bpm;
+	const tools::PlotLayout layout = tools::plotLayout(size, seconds);
+	const int low = layout.beats.bottom - 2;  // every beat's tick reaches here
+	const int high = layout.beats.top + 1;    // only a downbeat's
+	const double firstBeat = grid.firstDownbeat - std::floor(grid.firstDownbeat / beat) * beat;
+	int beats = 0;
+	// A beat within a hundredth of a second of the end may fall either side of it.
+	for (int n = 0; firstBeat + n * beat < seconds - 0.01; ++n) {
+		const double at = firstBeat + n * beat;
+		const bool downbeat = std::fabs(std::remainder(at - grid.firstDownbeat, 4.0 * beat)) < beat / 2.0;
+		const int x = layout.columnAt(at);
+		EXPECT_TRUE(brightNear(image, x, low)) << "beat at " << at << " s, column " << x;
+		EXPECT_EQ(brightNear(image, x, high), downbeat) << "beat at " << at << " s, column " << x;
+		const int between = layout.columnAt(at + beat / 2.0);
+		if (at + beat / 2.0 < seconds) {
+			EXPECT_FALSE(brightNear(image, between, low)) << "between beats at " << at + beat / 2.0 << " s";
+		}
+		++beats;
+	}
+	EXPECT_GE(beats, 20);
+
+	// Just above the lane's floor: any level at all fills it.
+	const int floor = layout.lane(tools::PlotLane::Level).bottom - 3;
+	int loud = 0;
+	int loudColumns = 0;
+	for (int x = layout.left; x < layout.right; ++x) {
+		const double at = layout.columnStart(x);
+		if (at < 1.9) {
+			EXPECT_FALSE(amber(image, x, floor)) << "silent at " << at << " s, column " << x;
+		} else if (at > 2.5) {
+			loud += amber(image, x, floor);
+			++loudColumns;
+		}
+	}
+	EXPECT_EQ(loud, loudColumns);
+}
+
+// A track the tracker finds no tempo in is analysed all the same, with the warning a render
+// gives (which --quiet hides with the summary); one too short for a grid has empty phases.
+TEST(AnalyseCommand, UnsureOrMissingBeatsAreSaidAsInARender)
+{
+	const std::string folder = scratchFolder("analyse-unsure");
+	for (double seconds : { 12.0, 1.0 }) {
+		std::vector<float> tone;
+		audiofixture::appendTone(&tone, 220.0, 0.3, seconds);
+		audiofixture::writeWav(folder + "/tone" + std::to_string(static_cast<int>(seconds)) + ".wav", tone);
+	}
+	const ToolRun unsure = runTool({ "analyse", "tone12.wav" }, folder);
+	ASSERT_EQ(unsure.exitCode, 0) << unsure.err;
+	EXPECT_EQ(unsure.err.rfind("emberlich analyse: warning: the beat tracker is unsure of this track's tempo", 0), 0u)
+		<< unsure.err;
+	EXPECT_EQ(std::count(unsure.err.begin(), unsure.err.end(), '\n'), 1) << unsure.err;
+	EXPECT_EQ(std::count(unsure.out.begin(), unsure.out.end(), '\n'), 1) << unsure.out;
+	const ToolRun quiet = runTool({ "analyse", "tone12.wav", "--quiet" }, folder);
+	ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+	EXPECT_EQ(quiet.err + quiet.out, "");
+
+	const ToolRun none = runTool({ "analyse", "tone1.wav", "--csv", "none.csv" }, folder);
+	ASSERT_EQ(none.exitCode, 0) << none.err;
+	EXPECT_NE(none.out.find("tone1.wav: 0:01.0, no steady beat found"), std::string::npos) << none.out;
+	std::ifstream table(folder + "/none.csv");
+	std::string line;
+	std::getline(table, line);
+	int rows = 0;
+	for (; std::getline(table, line); ++rows)
+		EXPECT_EQ(line.substr(line.size() - 2), ",,") << line;
+	EXPECT_EQ(rows, 30);
+}
+
+// Each mistake is one line naming it, exit code 2, and nothing written.
+TEST(AnalyseCommand, BadCommandLinesAreRefused)
+{
+	const std::string folder = scratchFolder("analyse-errors");
+	std::vector<float> tone;
+	audiofixture::appendTone(&tone, 110.0, 0.3, 1.0);
+	audiofixture::writeWav(folder + "/tone.wav", tone);
+	{
+		std::ofstream(folder + "/notes.txt") << "not a sound\n";
+	}
+	struct Case {
+		std::vector<std::string> args;
+		const char* says;
+	};
+	const Case cases[] = {
+		{ {}, "TRACK is required" },
+		{ { "missing.wav" }, "cannot read audio file missing.wav" },
+		{ { "notes.txt" }, "ffmpeg cannot decode notes.txt" },
+		{ { "tone.wav", "tone.wav" }, "unexpected argument 'tone.wav'" },
+		{ { "tone.wav", "--csv", "t.csv", "--fps", "0" }, "'0' must be a number above 0 and at most 1000" },
+		{ { "tone.wav", "--csv", "t.csv", "--fps", "fast" }, "'fast' must be a number" },
+		{ { "tone.wav", "--fps", "25" }, "--fps: needs --csv" },
+		{ { "tone.wav", "--size", "200x100" }, "'200x100' is too small" },
+		{ { "tone.wav", "-o", "tone.mp4" }, "-o: the picture is one .png file" },
+		{ { "tone.wav", "-o", "no/such/folder/a.png" }, "no/such/folder" },
+		{ { "tone.wav", "--csv", "a.png", "-o", "a.png" }, "--csv: the table needs a name other than the picture's" },
+		{ { "tone.wav", "--audio-band", "loud" }, "'loud' must be all, bass, mid or treble" },
+		{ { "tone.wav", "--bpm", "0" }, "'0' must be a number above 1 and below 1000" },
+		{ { "tone.wav", "--audio", "tone.wav" }, "unknown option '--audio'" },
+	};
+	for (const Case& c : cases) {
+		std::vector<std::string> args = { "analyse" };
+		args.insert(args.end(), c.args.begin(), c.args.end());
+		const ToolRun run = runTool(args, folder);
+		EXPECT_EQ(run.exitCode, 2) << c.says << ": " << run.err;
+		EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+		EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+		EXPECT_EQ(filesIn(folder), (std::vector<std::string>{ "notes.txt", "tone.wav" })) << c.says;
+	}
+}
+
+// --help comes from the option rows, the render's audio options among them.
+TEST(AnalyseCommand, HelpListsTheRendersAudioOptions)
+{
+	const ToolRun run = runTool({ "analyse", "--help" }, scratchFolder("analyse-help"));
+	ASSERT_EQ(run.exitCode, 0) << run.err;
+	for (const char* option : { "TRACK", "--output", "--size", "--csv", "--fps", "--quiet", "--audio-gain", "--audio-band",
+			 "--bpm-range", "--first-beat", "--beat-offset", "--bpm" })
+		EXPECT_NE(run.out.find(option), std::string::npos) << option << " in\n" << run.out;
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "tools/audio/TrackOverview.h"
+
+#include "tools/audio/AudioDecode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace tools::audio {
+namespace {
+
+// About 5.8 ms: a column of a picture a few thousand pixels wide over a ten-second track holds
+// one or more, and an hour stays a few megabytes.
+constexpr std::size_t kWaveBlockSamples = 256;
+
+class WaveformMeter {
+public:
+	void feed(const float* samples, std::size_t count)
+	{
+		for (std::size_t i = 0; i < count; ++i) {
+			low_ = std::min(low_, samples[i]);
+			high_ = std::max(high_, samples[i]);
+			if (++inBlock_ == kWaveBlockSamples)
+				closeBlock();
+		}
+	}
+
+	Waveform finish(int sampleRate)
+	{
+		if (inBlock_ > 0)
+			closeBlock();
+		wave_.blockSeconds = static_cast<double>(kWaveBlockSamples) / sampleRate;
+		return std::move(wave_);
+	}
+
+private:
+	void closeBlock()
+	{
+		wave_.lowest.push_back(low_);
+		wave_.highest.push_back(high_);
+		low_ = 0.0f;
+		high_ = 0.0f;
+		inBlock_ = 0;
+	}
+
+	Waveform wave_;
+	float low_ = 0.0f;
+	float high_ = 0.0f;
+	std::size_t inBlock_ = 0;
+};
+
+std::size_t shownIndex(AudioBand band)
+{
+	return static_cast<std::size_t>(std::find(kShownBands.begin(), kShownBands.end(), band) - kShownBands.begin());
+}
+
+}  // namespace
+
+float TrackOverview::bandLevelAt(AudioBand which, double seconds) const
+{
+	return bands[shownIndex(which)].levelAt(seconds, gain);
+}
+
+std::optional<TrackOverview> overviewTrack(const AudioOptions& options, std::optional<double> bpm, std::string* error)
+{
+	// The analyser is what the render runs; the meters beside it hear the other bands.
+	AudioAnalyser analyser(options.band, kAnalysisSampleRate, options.tempos);
+	std::vector<LoudnessMeter> meters;
+	for (AudioBand band : kShownBands)
+		meters.emplace_back(band, kAnalysisSampleRate);
+	WaveformMeter wave;
+	const SampleSink sink = [&](const float* samples, std::size_t count) {
+		analyser.feed(samples, count);
+		for (LoudnessMeter& meter : meters)
+			meter.feed(samples, count);
+		wave.feed(samples, count);
+	};
+	if (!decodeAudio(options.file, sink, error))
+		return std::nullopt;
+	AudioAnalysis analysis = analyser.finish();
+	if (analysis.seconds <= 0.0) {
+		*error = "audio file " + options.file + " holds no sound";
+		return std::nullopt;
+	}
+	CueOptions cues;
+	cues.gain = options.gain;
+	cues.bpm = bpm;
+	cues.beatOffset = options.beatOffset;
+	cues.firstBeat = options.firstBeat;
+	TrackOverview overview{ options.file, options.band, options.gain, TrackCues(std::move(analysis), cues), {},
+		wave.finish(kAnalysisSampleRate) };
+	for (std::size_t at = 0; at < meters.size(); ++at)
+		overview.bands[at] = meters[at].envelope();
+	return overview;
+}
+
+double beatPhaseAt(const BeatGrid& grid, double seconds)
+{
+	const double beats = (seconds - grid.downbeat) / grid.period;
+	const double phase = beats - std::floor(beats);
+	// Rounding can land exactly on 1 just below a beat.
+	return phase >= 1.0 ? 0.0 : phase;
+}
+
+std::vector<GridBeat> gridBeatsBetween(const BeatGrid& grid, double from, double to)
+{
+	std::vector<GridBeat> beats;
+	for (long beat = static_cast<long>(std::ceil((from - grid.downbeat) / grid.period));; ++beat) {
+		const double at = grid.downbeat + static_cast<double>(beat) * grid.period;
+		if (at > to)
+			break;
+		const bool downbeat = ((beat % kBeatsPerBar) + kBeatsPerBar) % kBeatsPerBar == 0;
+		beats.push_back({ at, downbeat });
+	}
+	return beats;
+}
+
+std::string overviewSummary(const TrackOverview& overview)
+{
+	const AudioAnalysis& analysis = overview.cues.analysis();
+	char text[200];
+	const double minutes = std::floor(analysis.seconds / 60.0);
+	const int length = std::snprintf(text, sizeof text, "%s: %.0f:%04.1f", overview.file.c_str(), minutes,
+		analysis.seconds - 60.0 * minutes);
+	std::string line(text, static_cast<std::size_t>(std::max(length, 0)));
+	if (const std::optional<BeatGrid>& grid = overview.cues.grid()) {
+		const double bar = grid->period * kBeatsPerBar;
+		const double first = std::max(0.0, grid->downbeat - std::floor((grid->downbeat + kHeardAtTheStart) / bar) * bar);
+		std::snprintf(text, sizeof text, ", %.1f bpm (%zu beats tracked, confidence %.2f), first downbeat at %.2f s",
+			grid->bpm(), analysis.beats.size(), analysis.confidence, first);
+		line += text;
+	} else {
+		line += ", no steady beat found";
+	}
+	return line;
+}
+
+}  // namespace tools::audio

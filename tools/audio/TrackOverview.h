@@ -1,0 +1,62 @@
+#pragma once
+// A track as `emberlich analyse` shows it: exactly what a render with the same options reads
+// from it (Audio Level from the chosen band, the beat grid after --bpm, --first-beat and
+// --beat-offset), beside the level every other band would give and the waveform, all from one
+// decoding.
+
+#include "tools/audio/AudioOptions.h"
+#include "tools/audio/TrackCues.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tools::audio {
+
+// The bands shown side by side, in the order they are listed.
+constexpr std::array<AudioBand, 4> kShownBands = { AudioBand::Bass, AudioBand::Mid, AudioBand::Treble, AudioBand::All };
+
+// The lowest and highest sample of each short block, enough to draw the wave at any width.
+struct Waveform {
+	double blockSeconds = 0.0;
+	std::vector<float> lowest;
+	std::vector<float> highest;
+};
+
+struct TrackOverview {
+	std::string file;
+	AudioBand band = AudioBand::Bass;  // the one driving Audio Level
+	double gain = 1.0;
+	TrackCues cues;                                // what the render reads, frame by frame
+	std::array<LoudnessEnvelope, kShownBands.size()> bands;  // in kShownBands' order
+	Waveform waveform;
+
+	double seconds() const { return cues.analysis().seconds; }
+	// `band`'s level at `seconds` as Audio Level would be with that --audio-band and this gain.
+	float bandLevelAt(AudioBand which, double seconds) const;
+};
+
+// Decodes and analyses the track named in `options`; `bpm` is the render's --bpm. None with an
+// error naming the file.
+std::optional<TrackOverview> overviewTrack(const AudioOptions& options, std::optional<double> bpm, std::string* error);
+
+// Where `seconds` falls in its beat, 0 to below 1, 0 on the grid's beats.
+double beatPhaseAt(const BeatGrid& grid, double seconds);
+
+// Seconds: a beat this little before the start of the track is heard at the start, as the render
+// reports its first downbeat.
+constexpr double kHeardAtTheStart = 0.01;
+
+struct GridBeat {
+	double seconds = 0.0;
+	bool downbeat = false;  // starts a bar
+};
+// The grid's beats from `from` to `to`, both included.
+std::vector<GridBeat> gridBeatsBetween(const BeatGrid& grid, double from, double to);
+
+// What the render says it found, e.g. "song.wav: 3:12.4, 128.0 bpm (412 beats tracked, confidence
+// 1.62), first downbeat at 0.47 s".
+std::string overviewSummary(const TrackOverview& overview);
+
+}  // namespace tools::audio
