@@ -12,3 +12,6 @@ emberlich_test(RenderAudioTest TOOL LIBS audio_fixture)
 
 # `emberlich analyse` through the built tool: the table, the picture and the refusals.
 emberlich_test(AnalyseCommandTest TOOL LIBS audio_fixture)
+
+# --audio-map and --beat-map through the built tool: what the plugin receives and how it looks.
+emberlich_test(RenderAudioMapsTest TOOL LIBS audio_fixture)

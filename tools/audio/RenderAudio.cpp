@@ -93,7 +93,7 @@ bool RenderAudio::attachForRender(const std::vector<host::ParamDesc>& params,
 	if (!maps)
 		return false;
 	maps_ = std::move(*maps);
-	beatLead_ = 0.5 / fps;
+	fps_ = fps;
 	for (const ParamMap& map : maps_) {
 		const std::string& name = params[map.at].name;
 		if (static_cast<long>(map.at) == levelAt_)
@@ -126,11 +126,14 @@ float RenderAudio::beatDecayAt(double seconds) const
 	const std::optional<BeatGrid>& grid = cues_.grid();
 	if (!grid)
 		return 0.0f;
-	// Counted from half a frame later, so the frame nearest a beat takes the whole jump even
-	// when the beat falls a moment after the frame's own time.
-	const double beats = (seconds + beatLead_ - grid->downbeat) / grid->period;
-	const double since = (beats - std::floor(beats)) * grid->period - beatLead_;
-	return static_cast<float>(beatDecay(since / grid->period));
+	// Each beat lands on the frame nearest it and falls from there, so every beat shows the
+	// whole jump on one frame, whatever fraction of a frame it falls after that frame's time.
+	const auto landing = [&](double beat) { return std::round((grid->downbeat + beat * grid->period) * fps_) / fps_; };
+	double beat = std::floor((seconds + 0.5 / fps_ - grid->downbeat) / grid->period);
+	// A beat midway between two frames lands on the later one only.
+	if (landing(beat) > seconds + 1e-9)
+		beat -= 1.0;
+	return static_cast<float>(beatDecay((seconds - landing(beat)) / grid->period));
 }
 
 void RenderAudio::driveInto(double seconds, std::vector<float>* values) const

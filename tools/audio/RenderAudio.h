@@ -39,7 +39,7 @@ public:
 	// What a render attaches: the level as attach does, then the maps resolved against the
 	// plugin's parameters. A map wins over the user's --set, ramp or keys on its parameter (a
 	// note in `notes` says so), and a map on Audio Level takes it from the level. A beat map
-	// holds A when the track has no beat grid, and a note says so. `fps` places each beat on
+	// holds A when the track has no beat grid, and a note says so. `fps` lands each beat on
 	// the frame nearest it. False with an error naming the map that does not fit.
 	bool attachForRender(const std::vector<host::ParamDesc>& params, const std::function<bool(FFUInt32 index)>& userSets,
 		double fps, std::vector<std::string>* notes, std::string* error);
@@ -82,7 +82,7 @@ private:
 	std::vector<ParamMapText> mapTexts_;
 	std::vector<BandLevel> bandLevels_;
 	std::vector<ParamMap> maps_;
-	double beatLead_ = 0.0;  // seconds: half a frame, so a beat lands on the frame nearest it
+	double fps_ = 30.0;  // of the render: a beat lands on the frame nearest it
 	long levelAt_ = -1;  // position of Audio Level in the parameter list; -1: not driven
 	float levelMin_ = 0.0f;
 	float levelMax_ = 1.0f;
