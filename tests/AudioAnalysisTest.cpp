@@ -94,16 +94,17 @@ struct KickLanding {
 	double trueBpm = 0.0;
 	double bpm = 0.0;          // 0: no grid
 	double worst = 0.0;        // seconds from the grid to the furthest kick
+	double worstBeat = 0.0;    // seconds from the furthest grid beat among the kicks to a kick
 	bool downbeatsRight = false;
 	double confidence = 0.0;
 };
 
 // Only the kicks at the grid's tempo count, if any are: a track that changes tempo gets the grid
 // of one part.
-KickLanding landOnKicks(const std::string& name, const audiofixture::HouseTrack& track)
+KickLanding landOnKicks(const std::string& name, const audiofixture::HouseTrack& track, const TempoRange& tempos)
 {
 	const std::vector<float> samples = audiofixture::houseTrack(track);
-	AudioAnalyser analyser(AudioBand::Bass, audiofixture::kRate);
+	AudioAnalyser analyser(AudioBand::Bass, audiofixture::kRate, tempos);
 	analyser.feed(samples.data(), samples.size());
 	const AudioAnalysis analysis = analyser.finish();
 	KickLanding landing{ name, track.bpm };
@@ -120,30 +121,37 @@ KickLanding landOnKicks(const std::string& name, const audiofixture::HouseTrack&
 	for (std::size_t k = 0; k < kicks.size(); ++k)
 		anyAtItsTempo = anyAtItsTempo || std::abs(kickBpm(k) - landing.bpm) <= landing.bpm * 0.01;
 	landing.downbeatsRight = true;
+	std::vector<double> counted;
 	for (std::size_t k = 0; k < kicks.size(); ++k) {
 		if (anyAtItsTempo && std::abs(kickBpm(k) - landing.bpm) > landing.bpm * 0.01)
 			continue;
 		if (anyAtItsTempo)
 			landing.trueBpm = kickBpm(k);
+		counted.push_back(kicks[k]);
 		const double number = std::round((kicks[k] - grid.downbeat) / grid.period);
 		landing.worst = std::max(landing.worst, std::abs(grid.downbeat + number * grid.period - kicks[k]));
 		const long inBar = ((static_cast<long>(number) % kBeatsPerBar) + kBeatsPerBar) % kBeatsPerBar;
 		if (k % kBeatsPerBar == 0 && inBar != 0)
 			landing.downbeatsRight = false;
 	}
+	// And the other way: no beat of the grid falls between the kicks it spans.
+	for (double at = nearestGridBeat(grid, counted.front()); at <= counted.back() + grid.period / 2; at += grid.period)
+		landing.worstBeat = std::max(landing.worstBeat, std::abs(nearestOf(counted, at) - at));
 	return landing;
 }
 
 // House tracks as a DJ plays them, made in the test: the grid's tempo is the kicks' tempo, every
-// beat of it lands on a kick and every bar starts on the bar's first kick, whatever silence
-// comes first and whatever the bass, hats, claps and voice do between the kicks; and the tracker
-// is sure enough of each that the render has no warning to give.
+// beat of it lands on a kick, every kick on a beat, and every bar starts on the bar's first
+// kick, whatever silence or intro comes first, whatever the bass, hats, claps and voice do
+// between the kicks and whatever --bpm-range holds the kicks' tempo; and the tracker is sure
+// enough of each that the render has no warning to give.
 TEST(BeatGridOnKicks, HouseTracksAtEveryLeadInAndTempo)
 {
 	struct Case {
 		std::string name;
 		audiofixture::HouseTrack track;
 		bool mayWarn = false;
+		TempoRange tempos{};
 	};
 	std::vector<Case> cases;
 	const auto named = [](double bpm, const std::string& what) {
@@ -199,6 +207,28 @@ TEST(BeatGridOnKicks, HouseTracksAtEveryLeadInAndTempo)
 		change.drumSeconds = 16.0;
 		add(change, "then 128 bpm", true);
 	}
+	// A long intro of pad and voice alone, where the tracker follows the syllables at four-thirds
+	// of the tempo and hears more beats than in the drums after it.
+	for (double bpm : { 100.0, 124.0, 140.0 }) {
+		auto intro = track;
+		intro.bpm = bpm;
+		intro.leadIn = 1.0;
+		intro.introBars = 6;
+		add(intro, "six bars of pad and voice first");
+	}
+	{
+		auto intro = track;
+		intro.leadIn = 1.0;
+		intro.introBars = 8;
+		add(intro, "eight bars of pad and voice first");
+		intro.drumSeconds = 24.0;
+		add(intro, "eight bars of pad and voice, then 24 s of drums");
+		cases.push_back({ named(intro.bpm, "eight bars of intro, 24 s of drums, --bpm-range 100:140"), intro, false,
+			{ 100.0, 140.0 } });
+		intro.introBars = 6;
+		intro.drumSeconds = 12.0;
+		cases.push_back({ named(intro.bpm, "six bars of intro, --bpm-range 100:140"), intro, false, { 100.0, 140.0 } });
+	}
 
 	// Two at a time: the machine's two cores, each case an independent analysis.
 	std::vector<KickLanding> landings(cases.size());
@@ -206,7 +236,7 @@ TEST(BeatGridOnKicks, HouseTracksAtEveryLeadInAndTempo)
 	for (std::size_t first = 0; first < 2; ++first) {
 		workers.emplace_back([&cases, &landings, first] {
 			for (std::size_t c = first; c < cases.size(); c += 2)
-				landings[c] = landOnKicks(cases[c].name, cases[c].track);
+				landings[c] = landOnKicks(cases[c].name, cases[c].track, cases[c].tempos);
 		});
 	}
 	for (std::thread& worker : workers)
@@ -217,11 +247,66 @@ TEST(BeatGridOnKicks, HouseTracksAtEveryLeadInAndTempo)
 		ASSERT_GT(landing.bpm, 0.0) << landing.name << ": no grid";
 		EXPECT_NEAR(landing.bpm, landing.trueBpm, landing.trueBpm * 0.01) << landing.name;
 		EXPECT_LT(landing.worst, 0.02) << landing.name << ": a kick this far from the grid";
+		EXPECT_LT(landing.worstBeat, 0.02) << landing.name << ": a grid beat this far from the kicks";
+		EXPECT_GE(landing.bpm, cases[c].tempos.slowest) << landing.name << ": below --bpm-range";
+		EXPECT_LE(landing.bpm, cases[c].tempos.fastest) << landing.name << ": above --bpm-range";
 		EXPECT_TRUE(landing.downbeatsRight) << landing.name << ": a bar starts off its first kick";
 		if (!cases[c].mayWarn) {
 			EXPECT_GE(landing.confidence, kLowConfidence) << landing.name << ": the render would warn";
 		}
 	}
+}
+
+// A --bpm-range that holds a half or a double of the kicks' tempo gets it; one that holds neither
+// the kicks' tempo nor its half gets a faster tempo with a beat on every kick, or no grid, never
+// a tempo outside it or one whose beats fall between the kicks, and the render says why.
+TEST(BeatGridOnKicks, ARangeWithoutTheKicksTempoIsHonouredAndSaysSo)
+{
+	audiofixture::HouseTrack track;
+	track.leadIn = 1.0;
+	track.introBars = 6;
+	struct Case {
+		const char* name;
+		TempoRange tempos;
+		double bpm;  // 0: no grid
+		bool warns;
+	};
+	const Case cases[] = {
+		{ "the kicks' tempo in range", { 100.0, 140.0 }, 124.0, false },
+		{ "only half time in range", { 40.0, 80.0 }, 62.0, false },
+		{ "only double time in range", { 200.0, 300.0 }, 248.0, true },
+		{ "no tempo of the kicks in range", { 130.0, 180.0 }, 0.0, true },
+	};
+	const std::vector<float> samples = audiofixture::houseTrack(track);
+	const std::vector<double> kicks = audiofixture::houseKicks(track);
+	for (const Case& c : cases) {
+		AudioAnalyser analyser(AudioBand::Bass, audiofixture::kRate, c.tempos);
+		analyser.feed(samples.data(), samples.size());
+		const TrackCues cues(analyser.finish(), CueOptions{});
+		const std::optional<std::string> warning = cues.rangeWarning();
+		EXPECT_EQ(warning.has_value(), c.warns) << c.name << ": " << warning.value_or("no warning");
+		if (warning) {
+			EXPECT_NE(warning->find("124.0 bpm"), std::string::npos) << c.name << ": " << *warning;
+			EXPECT_NE(warning->find("--bpm-range"), std::string::npos) << c.name << ": " << *warning;
+		}
+		if (c.bpm == 0.0) {
+			EXPECT_FALSE(cues.grid()) << c.name << ": " << cues.grid()->bpm() << " bpm";
+			continue;
+		}
+		ASSERT_TRUE(cues.grid()) << c.name;
+		const BeatGrid& grid = *cues.grid();
+		EXPECT_NEAR(grid.bpm(), c.bpm, c.bpm * 0.01) << c.name;
+		EXPECT_GE(grid.bpm(), c.tempos.slowest) << c.name;
+		EXPECT_LE(grid.bpm(), c.tempos.fastest) << c.name;
+		// Every kick on a beat, or, at half time, on a beat or halfway between.
+		const BeatGrid kicksApart = c.bpm < track.bpm ? grid.withBpm(grid.bpm() * 2.0) : grid;
+		for (std::size_t k = 0; k < kicks.size(); ++k)
+			EXPECT_NEAR(nearestGridBeat(kicksApart, kicks[k]), kicks[k], 0.02) << c.name << ", kick " << k;
+	}
+	// A tempo given by hand needs no range.
+	AudioAnalyser analyser(AudioBand::Bass, audiofixture::kRate, TempoRange{ 130.0, 180.0 });
+	analyser.feed(samples.data(), samples.size());
+	EXPECT_FALSE(TrackCues(analyser.finish(), CueOptions{ 1.0, 124.0, 0.0, std::nullopt }).rangeWarning());
 }
 
 // The loudness of the chosen band alone drives the level: a track of three tones, each loud in
@@ -387,7 +472,10 @@ Strikes grooveStrikes(double firstKick, bool claps, double kickOnOne = 1.0)
 }
 
 // Every tempo the tracker can mistake for the kicks' comes back to the kicks' own, at their
-// phase: the offbeats, double time, half time, and the three-against-two either way.
+// phase: the offbeats, double time, half time, the three-against-two either way, and a tempo of
+// its own that no ratio brings back. A range that leaves the kicks' tempo and its halves out
+// gets a faster one with a beat on every kick, or none, never one with beats between the kicks;
+// and says which it left out.
 TEST(KickGridFit, TheTrackersWrongTemposAndPhasesComeBackToTheKicks)
 {
 	const Strikes strikes = grooveStrikes(1.0, true);
@@ -395,7 +483,8 @@ TEST(KickGridFit, TheTrackersWrongTemposAndPhasesComeBackToTheKicks)
 		const char* name;
 		BeatFit tracked;
 		TempoRange range;
-		double period;  // what the grid must take
+		double period;          // what the grid must take; 0: none
+		double leftOut = 0.0;   // the period the range must be said to leave out; 0: none
 	};
 	const Case cases[] = {
 		{ "on the offbeats", { 0.5, 1.25, 20 }, {}, 0.5 },
@@ -403,16 +492,31 @@ TEST(KickGridFit, TheTrackersWrongTemposAndPhasesComeBackToTheKicks)
 		{ "half time", { 1.0, 1.0, 10 }, {}, 0.5 },
 		{ "two-thirds of the tempo", { 0.75, 1.25, 14 }, {}, 0.5 },
 		{ "three-halves of the tempo", { 1.0 / 3.0, 1.0, 30 }, {}, 0.5 },
-		{ "a range that leaves only double time", { 0.5, 1.0, 20 }, { 200.0, 300.0 }, 0.25 },
+		{ "four-thirds of the tempo", { 0.375, 1.1, 30 }, {}, 0.5 },
+		{ "no tracked tempo", { 0.0, 0.0, 0 }, {}, 0.5 },
+		{ "four-thirds, a range that leaves it out", { 0.375, 1.1, 30 }, { 100.0, 140.0 }, 0.5 },
+		{ "a range that leaves only half time", { 0.5, 1.0, 20 }, { 40.0, 80.0 }, 1.0 },
+		{ "a range that leaves only double time", { 0.5, 1.0, 20 }, { 200.0, 300.0 }, 0.25, 0.5 },
+		{ "a range that leaves only four-thirds", { 0.375, 1.1, 30 }, { 150.0, 170.0 }, 0.0, 0.5 },
+		{ "a range that leaves no tempo", { 0.5, 1.0, 20 }, { 150.0, 160.0 }, 0.0, 0.5 },
 	};
 	for (const Case& c : cases) {
-		const std::optional<BeatFit> fit = fitKicks(c.tracked, strikes.kicks, c.range);
-		ASSERT_TRUE(fit) << c.name;
-		EXPECT_NEAR(fit->period, c.period, 1e-4) << c.name;
-		EXPECT_NEAR(std::remainder(fit->firstBeat - 1.0, fit->period), 0.0, 1e-3) << c.name;
+		const KickFit fit = fitKicks(c.tracked, strikes.kicks, c.range);
+		if (c.leftOut > 0.0) {
+			ASSERT_TRUE(fit.periodLeftOut) << c.name;
+			EXPECT_NEAR(*fit.periodLeftOut, c.leftOut, 1e-4) << c.name;
+		} else {
+			EXPECT_FALSE(fit.periodLeftOut) << c.name;
+		}
+		if (c.period == 0.0) {
+			EXPECT_FALSE(fit.fit) << c.name << ": " << (fit.fit ? 60.0 / fit.fit->period : 0.0) << " bpm";
+			continue;
+		}
+		ASSERT_TRUE(fit.fit) << c.name;
+		EXPECT_NEAR(fit.fit->period, c.period, 1e-4) << c.name;
+		EXPECT_NEAR(std::remainder(fit.fit->firstBeat - 1.0, fit.fit->period), 0.0, 1e-3) << c.name;
 	}
-	EXPECT_FALSE(fitKicks({ 0.5, 1.0, 20 }, strikes.kicks, { 150.0, 160.0 })) << "no tempo in range";
-	EXPECT_FALSE(fitKicks({ 0.5, 1.0, 20 }, {}, {})) << "no kicks";
+	EXPECT_FALSE(fitKicks({ 0.5, 1.0, 20 }, {}, {}).fit) << "no kicks";
 }
 
 // The bar starts on a kick the music accents, else on the first kick the claps leave free.

@@ -125,10 +125,13 @@ bool checkOutputs(const AnalyseOptions& options, std::string* error)
 	return checkFolderWritable(folderOf(options.csv), error);
 }
 
-// What a render says when the grid rests on a tempo the tracker was unsure of.
+// What a render says when the grid rests on a tempo the tracker was unsure of, or on a stand-in
+// for one --bpm-range left out.
 void warnIfUnsure(const audio::TrackOverview& overview, const AnalyseOptions& options)
 {
 	const audio::AudioAnalysis& analysis = overview.cues.analysis();
+	if (const std::optional<std::string> warning = overview.cues.rangeWarning(); warning && !options.quiet)
+		std::fprintf(stderr, "emberlich analyse: warning: %s\n", warning->c_str());
 	const bool gridByHand = options.bpm && options.audio.firstBeat;
 	if (options.quiet || gridByHand || !overview.cues.grid() || analysis.confidence >= audio::kLowConfidence)
 		return;

@@ -12,14 +12,16 @@ namespace {
 constexpr double kAccentBefore = 0.02;
 constexpr double kAccentAfter = 0.08;
 
-// The tracker's confidence over the beats it reported once it settled on a tempo: the middle
-// value, so neither the seconds it took to settle nor a passing stumble decide it.
-double settledConfidence(const std::vector<double>& confidences)
+// The tracker's confidence over the beats it reported from `from` to `to` once it settled on a
+// tempo: the middle value, so neither the seconds it took to settle nor a passing stumble decide
+// it.
+double settledConfidence(const std::vector<double>& beats, const std::vector<double>& confidences, double from,
+	double to)
 {
 	std::vector<double> settled;
-	for (double confidence : confidences) {
-		if (confidence > 0.0)
-			settled.push_back(confidence);
+	for (std::size_t i = 0; i < confidences.size() && i < beats.size(); ++i) {
+		if (confidences[i] > 0.0 && beats[i] >= from && beats[i] <= to)
+			settled.push_back(confidences[i]);
 	}
 	if (settled.empty())
 		return 0.0;
@@ -51,23 +53,42 @@ AudioAnalysis AudioAnalyser::finish() const
 	analysis.seconds = static_cast<double>(samples_) / sampleRate_;
 	analysis.level = level_.envelope();
 	analysis.beats = tracker_.beats();
-	analysis.confidence = settledConfidence(tracker_.confidences());
+	analysis.confidence = settledConfidence(analysis.beats, tracker_.confidences(), 0.0, analysis.seconds);
 	analysis.strikes.kicks = findTransients(bass_, bandDelaySeconds(AudioBand::Bass));
 	analysis.strikes.backbeats = findTransients(treble_, bandDelaySeconds(AudioBand::Treble));
+	analysis.tempos = tempos_;
 	const std::optional<BeatFit> tracked = fitBeats(analysis.beats);
 	if (!tracked)
 		return analysis;
 	// The tracker finds the beat; the onsets on its grid say exactly how long it is.
 	const BeatFit drawn = fitOnsets(*tracked, tracker_.onsets());
 	// The kicks say which tempo of the ones the tracker may have meant, and where its beats fall.
-	if (const std::optional<BeatFit> onKicks = fitKicks(drawn, analysis.strikes.kicks, tempos_)) {
-		analysis.grid = placeBars(*onKicks, analysis.strikes);
+	const KickFit onKicks = fitKicks(drawn, analysis.strikes.kicks, tempos_);
+	if (onKicks.periodLeftOut)
+		analysis.bpmLeftOut = 60.0 / *onKicks.periodLeftOut;
+	if (onKicks.fit) {
+		analysis.grid = placeBars(*onKicks.fit, analysis.strikes);
+		// What the tracker made of an intro without drums, following a voice at a tempo of its
+		// own, says nothing of the grid the kicks place.
+		if (const double onTheKicks = settledConfidence(analysis.beats, tracker_.confidences(), onKicks.kicksFrom,
+				onKicks.kicksTo);
+			onTheKicks > 0.0)
+			analysis.confidence = onTheKicks;
 		return analysis;
 	}
-	// No kicks to go by: the bar starts on the beat with the most bass.
+	// Kicks whose tempo the range leaves out give no grid rather than the tracker's at another.
+	if (onKicks.periodLeftOut)
+		return analysis;
+	// No kicks to go by: the tracker's tempo, held to the range, and the bar starts on the beat
+	// with the most bass.
+	const std::optional<BeatFit> ranged = octaveInRange(drawn, tempos_);
+	if (!ranged) {
+		analysis.bpmLeftOut = 60.0 / drawn.period;
+		return analysis;
+	}
 	const LoudnessMeter& bass = bass_;
 	analysis.grid = placeDownbeats(
-		drawn, [&bass](double at) { return bass.rmsBetween(at - kAccentBefore, at + kAccentAfter); }, analysis.seconds);
+		*ranged, [&bass](double at) { return bass.rmsBetween(at - kAccentBefore, at + kAccentAfter); }, analysis.seconds);
 	return analysis;
 }
 

@@ -18,9 +18,15 @@ struct AudioAnalysis {
 	double seconds = 0.0;          // length of the track
 	LoudnessEnvelope level;        // of the chosen band
 	std::vector<double> beats;     // as the tracker reported them
-	double confidence = 0.0;       // the tracker's in its tempo (BeatTracker::confidences)
+	// The tracker's in its tempo (BeatTracker::confidences) where the grid's kicks are, or over
+	// the whole track when the grid rests on no kicks.
+	double confidence = 0.0;
 	Strikes strikes;               // what places a grid's beats and bars, at any tempo
-	std::optional<BeatGrid> grid;  // none when the track has too few beats to fit
+	std::optional<BeatGrid> grid;  // none when the track has too few beats to fit, or none in range
+	TempoRange tempos;             // the tempos the grid was allowed
+	// The tempo the track beats at when `tempos` leaves it out and `grid`, if any, is a stand-in
+	// in range that fits it less well.
+	std::optional<double> bpmLeftOut;
 };
 
 // Below this the tracker's tempo is more guess than measurement, and the render says so.

@@ -17,7 +17,9 @@ constexpr double kPhaseSpread = 0.015;
 // A tempo whose every other beat carries less than this share of the kicks on the rest is
 // beating twice per kick, or on the kicks and the bass notes between them.
 constexpr double kEveryBeatAKick = 0.6;
-// A tempo whose beats land on less than this share of the kicks the best one finds misses kicks.
+// A tempo with less than this share of its beats on kicks, of the most any tempo has, puts beats
+// between them; one with less than this share of the kicks on its beats, of the most any tempo
+// catches, misses kicks.
 constexpr double kNearlyAsMany = 0.7;
 // How much more than the others one beat of the bar, or one pair of beats, must be struck to
 // stand out.
@@ -28,7 +30,15 @@ constexpr double kSomeBackbeat = 0.2;
 
 // The tempos the tracker can mistake for the kicks': it hears the offbeats as beats, or every
 // other kick, or a three-against-two of kicks and offbeats.
-constexpr double kTempoRatios[] = { 1.0, 2.0, 0.5, 1.5, 2.0 / 3.0 };
+constexpr double kTrackerRatios[] = { 1.0, 2.0, 0.5, 1.5, 2.0 / 3.0 };
+// The kicks' own spacing is their beat, or half of it where bass notes strike between them as
+// hard; a range may ask for half or double time. The tracker's tempo alone is not enough: over
+// a long intro without drums it can follow a voice at a tempo of its own, four-thirds of the
+// kicks', say, that no ratio above brings back.
+constexpr double kKickRatios[] = { 1.0, 2.0, 0.5 };
+// Where no kicks place the grid, a tempo out of range is taken to be the tracker's mistake by an
+// octave or two, the nearest first.
+constexpr double kOctaves[] = { 1.0, 2.0, 0.5, 4.0, 0.25 };
 
 // Transients with their strengths as shares of a full strike, held to 1, so that one accident
 // louder than the rest does not outweigh many kicks.
@@ -76,26 +86,46 @@ int beatOfBar(long number)
 	return static_cast<int>(((number % kBeatsPerBar) + kBeatsPerBar) % kBeatsPerBar);
 }
 
-// How a tempo's beats land on the kicks, from the first kick to the last.
+bool anyNear(const std::vector<double>& times, double at)
+{
+	const auto it = std::lower_bound(times.begin(), times.end(), at - kNearBeat);
+	return it != times.end() && *it <= at + kNearBeat;
+}
+
+// How a tempo's beats land on the kicks, from the first kick to the last, both ways: a grid
+// with beats between the kicks, and one that skips kicks, each fall short on one side.
 struct Landing {
-	double onBeats = 0.0;        // mean share of a kick on each beat
-	double everyOtherBeat = 0.0; // the weaker of the even and the odd beats' means, as a share of the stronger
+	double onBeats = 0.0;         // mean share of a kick on each beat
+	double everyOtherBeat = 0.0;  // the weaker of the even and the odd beats' means, as a share of the stronger
+	double beatsOnKicks = 0.0;    // share of the beats with a strong kick on them
+	double kicksOnBeats = 0.0;    // share of the strong kicks on a beat
 };
 
 Landing landing(const BeatFit& fit, const Struck& kicks, const std::vector<double>& strong)
 {
 	double sums[2] = {};
 	long counts[2] = {};
+	long withKicks = 0;
 	for (long number = beatNumber(fit, strong.front()); number <= beatNumber(fit, strong.back()); ++number) {
 		const int parity = static_cast<int>(((number % 2) + 2) % 2);
-		sums[parity] += kicks.near(fit.firstBeat + static_cast<double>(number) * fit.period);
+		const double at = fit.firstBeat + static_cast<double>(number) * fit.period;
+		sums[parity] += kicks.near(at);
 		++counts[parity];
+		withKicks += anyNear(strong, at) ? 1 : 0;
+	}
+	long kicksOn = 0;
+	for (double kick : strong) {
+		const double beat = fit.firstBeat + static_cast<double>(beatNumber(fit, kick)) * fit.period;
+		kicksOn += std::abs(kick - beat) <= kNearBeat ? 1 : 0;
 	}
 	Landing result;
-	result.onBeats = (sums[0] + sums[1]) / static_cast<double>(std::max(1L, counts[0] + counts[1]));
+	const double beats = static_cast<double>(std::max(1L, counts[0] + counts[1]));
+	result.onBeats = (sums[0] + sums[1]) / beats;
 	const double even = counts[0] > 0 ? sums[0] / static_cast<double>(counts[0]) : 0.0;
 	const double odd = counts[1] > 0 ? sums[1] / static_cast<double>(counts[1]) : 0.0;
 	result.everyOtherBeat = std::max(even, odd) > 0.0 ? std::min(even, odd) / std::max(even, odd) : 0.0;
+	result.beatsOnKicks = static_cast<double>(withKicks) / beats;
+	result.kicksOnBeats = static_cast<double>(kicksOn) / static_cast<double>(strong.size());
 	return result;
 }
 
@@ -152,60 +182,112 @@ std::optional<BeatFit> phaseOnKicks(double period, const std::vector<Transient>&
 	return fit;
 }
 
-std::optional<BeatFit> fitKicks(const BeatFit& tracked, const std::vector<Transient>& kicks, const TempoRange& range)
+KickFit fitKicks(const BeatFit& tracked, const std::vector<Transient>& kicks, const TempoRange& range)
 {
 	const Struck struck(kicks);
 	const std::vector<double> strong = struck.strongTimes();
-	if (strong.empty() || !(tracked.period > 0.0))
-		return std::nullopt;
+	if (strong.empty())
+		return {};
+	const auto answer = [&strong](std::optional<BeatFit> fit, std::optional<double> periodLeftOut) {
+		return KickFit{ fit, periodLeftOut, strong.front(), strong.back() };
+	};
+
+	std::vector<double> periods;
+	if (tracked.period > 0.0) {
+		for (double ratio : kTrackerRatios)
+			periods.push_back(tracked.period / ratio);
+	}
+	if (const std::optional<BeatFit> spacing = fitBeats(strong)) {
+		for (double ratio : kKickRatios)
+			periods.push_back(spacing->period / ratio);
+	}
 
 	struct Candidate {
-		double ratio;
+		bool tracked;  // the tracker's own tempo
+		bool inRange;
 		BeatFit fit;
 		Landing landing;
 	};
+	// Every tempo is placed and weighed, in range or not, so that what the kicks keep is known
+	// even where the range leaves it out.
 	std::vector<Candidate> candidates;
-	for (double ratio : kTempoRatios) {
-		const double bpm = 60.0 / tracked.period * ratio;
-		// A hair either side, so a range given as the tempo itself holds it.
-		if (bpm < range.slowest * 0.999 || bpm > range.fastest * 1.001)
-			continue;
-		const std::optional<BeatFit> phased = phaseOnKicks(tracked.period / ratio, kicks);
+	for (std::size_t p = 0; p < periods.size(); ++p) {
+		const std::optional<BeatFit> phased = phaseOnKicks(periods[p], kicks);
 		// The least-squares line through the kicks on it says exactly how long the beat is.
 		const std::optional<BeatFit> fit = phased ? drawOnto(*phased, strong) : std::nullopt;
-		if (fit)
-			candidates.push_back({ ratio, *fit, landing(*fit, struck, strong) });
+		if (fit) {
+			const bool trackersOwn = p == 0 && tracked.period > 0.0;
+			candidates.push_back({ trackersOwn, range.holds(fit->period), *fit, landing(*fit, struck, strong) });
+		}
 	}
 	if (candidates.empty())
-		return std::nullopt;
+		return answer(std::nullopt, std::nullopt);
 
-	double mostOnBeats = 0.0;
-	for (const Candidate& candidate : candidates)
-		mostOnBeats = std::max(mostOnBeats, candidate.landing.onBeats);
+	double mostBeatsOnKicks = 0.0;
+	double mostKicksOnBeats = 0.0;
+	for (const Candidate& candidate : candidates) {
+		mostBeatsOnKicks = std::max(mostBeatsOnKicks, candidate.landing.beatsOnKicks);
+		mostKicksOnBeats = std::max(mostKicksOnBeats, candidate.landing.kicksOnBeats);
+	}
+	const auto everyBeatAKick = [mostBeatsOnKicks](const Candidate& candidate) {
+		return candidate.landing.beatsOnKicks >= mostBeatsOnKicks * kNearlyAsMany
+			&& candidate.landing.everyOtherBeat >= kEveryBeatAKick;
+	};
 	// The fastest tempo whose every beat is a kick: a slower one skips kicks, a faster one puts
 	// beats between them.
 	const Candidate* chosen = nullptr;
+	const Candidate* kicksOwn = nullptr;
 	for (const Candidate& candidate : candidates) {
-		if (candidate.landing.onBeats < mostOnBeats * kNearlyAsMany || candidate.landing.everyOtherBeat < kEveryBeatAKick)
+		if (!everyBeatAKick(candidate))
 			continue;
-		if (!chosen || candidate.fit.period < chosen->fit.period)
+		if (!kicksOwn || candidate.fit.period < kicksOwn->fit.period)
+			kicksOwn = &candidate;
+		if (candidate.inRange && (!chosen || candidate.fit.period < chosen->fit.period))
 			chosen = &candidate;
 	}
+	if (chosen)
+		return answer(chosen->fit, std::nullopt);
+
+	// The range leaves out every tempo of the kicks: of the faster ones in it that still put a
+	// beat on every kick, the one with the fewest beats between them. A tempo that misses kicks
+	// and lands between them would only look like a grid.
+	if (kicksOwn) {
+		const Candidate* faster = nullptr;
+		const auto both = [](const Candidate& c) { return c.landing.onBeats * c.landing.kicksOnBeats; };
+		for (const Candidate& candidate : candidates) {
+			if (candidate.inRange && candidate.landing.kicksOnBeats >= mostKicksOnBeats * kNearlyAsMany
+				&& (!faster || both(candidate) > both(*faster)))
+				faster = &candidate;
+		}
+		return answer(faster ? std::optional<BeatFit>(faster->fit) : std::nullopt, kicksOwn->fit.period);
+	}
+
 	// Kicks in no steady pattern of beats leave the tempo to the tracker, and the phase to them;
 	// when its tempo is out of range, the tempo in range whose beats land on the most kicks.
-	if (!chosen) {
-		for (const Candidate& candidate : candidates) {
-			if (candidate.ratio == 1.0)
-				chosen = &candidate;
+	for (const Candidate& candidate : candidates) {
+		if (candidate.tracked && candidate.inRange)
+			return answer(candidate.fit, std::nullopt);
+	}
+	const Candidate* most = nullptr;
+	for (const Candidate& candidate : candidates) {
+		if (candidate.inRange && (!most || candidate.landing.onBeats > most->landing.onBeats))
+			most = &candidate;
+	}
+	const bool leftOut = tracked.period > 0.0 && !range.holds(tracked.period);
+	return answer(most ? std::optional<BeatFit>(most->fit) : std::nullopt,
+		leftOut ? std::optional<double>(tracked.period) : std::nullopt);
+}
+
+std::optional<BeatFit> octaveInRange(const BeatFit& tracked, const TempoRange& range)
+{
+	for (double octave : kOctaves) {
+		if (range.holds(tracked.period / octave)) {
+			BeatFit fit = tracked;
+			fit.period = tracked.period / octave;
+			return fit;
 		}
 	}
-	if (!chosen) {
-		for (const Candidate& candidate : candidates) {
-			if (!chosen || candidate.landing.onBeats > chosen->landing.onBeats)
-				chosen = &candidate;
-		}
-	}
-	return chosen->fit;
+	return std::nullopt;
 }
 
 BeatGrid placeBars(const BeatFit& fit, const Strikes& strikes)

@@ -1,9 +1,12 @@
 #include "tools/audio/TrackCues.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace tools::audio {
 
 TrackCues::TrackCues(AudioAnalysis analysis, const CueOptions& options)
-	: analysis_(std::move(analysis)), gain_(options.gain)
+	: analysis_(std::move(analysis)), gain_(options.gain), tempoGiven_(options.bpm.has_value())
 {
 	std::optional<BeatGrid> grid = analysis_.grid;
 	if (options.bpm) {
@@ -19,6 +22,23 @@ TrackCues::TrackCues(AudioAnalysis analysis, const CueOptions& options)
 		grid = BeatGrid{ grid->period, *options.firstBeat };
 	if (grid)
 		grid_ = grid->shiftedBy(options.beatOffset);
+}
+
+std::optional<std::string> TrackCues::rangeWarning() const
+{
+	if (tempoGiven_ || !analysis_.bpmLeftOut)
+		return std::nullopt;
+	char instead[120];
+	if (analysis_.grid)
+		std::snprintf(instead, sizeof instead, "the grid takes %.1f bpm, which fits its kicks less well",
+			analysis_.grid->bpm());
+	else
+		std::snprintf(instead, sizeof instead, "no tempo in the range fits it and Beat Pulse keeps the plugin's own tempo");
+	char text[300];
+	const int length = std::snprintf(text, sizeof text,
+		"the track beats at %.1f bpm, outside --bpm-range %g:%g: %s; widen the range or give --bpm",
+		*analysis_.bpmLeftOut, analysis_.tempos.slowest, analysis_.tempos.fastest, instead);
+	return std::string(text, static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof text) - 1)));
 }
 
 std::optional<BeatCue> TrackCues::beatAt(double seconds) const

@@ -5,6 +5,7 @@
 #include "tools/audio/AudioAnalysis.h"
 
 #include <optional>
+#include <string>
 
 namespace tools::audio {
 
@@ -31,10 +32,14 @@ public:
 	const AudioAnalysis& analysis() const { return analysis_; }
 	// The grid beats are read from, after the user's tempo, first beat and offset.
 	const std::optional<BeatGrid>& grid() const { return grid_; }
+	// What to tell the user when --bpm-range left out the track's tempo and the grid is a
+	// stand-in, or missing; none when it did not, or when a tempo was given.
+	std::optional<std::string> rangeWarning() const;
 
 private:
 	AudioAnalysis analysis_;
 	double gain_;
+	bool tempoGiven_;
 	std::optional<BeatGrid> grid_;
 };
 
