@@ -188,6 +188,13 @@ TEST(RenderAudio, TheReportGivesTempoConfidenceAndFirstDownbeat)
 			EXPECT_NE(run.err.find(part), std::string::npos) << track << ": " << run.err;
 		EXPECT_EQ(occurrences(run.err, "warning: the beat tracker is unsure"), c.warns ? 1 : 0) << track << ": " << run.err;
 	}
+
+	// A range that leaves out the kicks' tempo gives no grid, and the render says why in one line.
+	const ToolRun outside = runTool({ "render", "--size", "32x18", "--warmup", "0", "--frames", "1", "-o", "f.png",
+		"--audio", "house-0.wav", "--bpm-range", "130:180" }, folder);
+	ASSERT_EQ(outside.exitCode, 0) << outside.err;
+	EXPECT_EQ(occurrences(outside.err, "warning: the track beats at 124.0 bpm, outside --bpm-range 130:180"), 1)
+		<< outside.err;
 }
 
 std::vector<float> loggedAudioLevel(const std::string& path)

@@ -152,10 +152,11 @@ void defineTrackOptions(CLI::App* app, AudioOptions* options)
 		->type_name("BAND")
 		->group("audio");
 	addParsedOption<TempoRange>(app, "--bpm-range", &options->tempos, tempoRange,
-		"the tempos the tracked grid may take (default 70:180): of the tracker's\n"
-		"tempo and its half, double, two-thirds and three-halves, the grid takes\n"
-		"the fastest in the range whose every beat is a kick, e.g. 60:100 for a\n"
-		"half-time feel")
+		"the tempos the tracked grid may take (default 70:180): of the kicks' own\n"
+		"spacing, the tracker's tempo and their halves, doubles, two-thirds and\n"
+		"three-halves, the grid takes the fastest in the range whose beats land on\n"
+		"the kicks, e.g. 60:100 for a half-time feel; a range that leaves out the\n"
+		"kicks' tempo is warned about")
 		->type_name("MIN:MAX")
 		->group("audio");
 	addParsedOption<double>(app, "--first-beat", &options->firstBeat, firstBeat,

@@ -174,6 +174,9 @@ std::string RenderAudio::summary() const
 
 std::optional<std::string> RenderAudio::warning() const
 {
+	// A range that left out the kicks' tempo says more than the tracker's confidence does.
+	if (std::optional<std::string> range = cues_.rangeWarning())
+		return range;
 	const AudioAnalysis& analysis = cues_.analysis();
 	if (gridByHand_ || !cues_.grid() || analysis.confidence >= kLowConfidence)
 		return std::nullopt;
