@@ -1,6 +1,6 @@
 #include "tools/ParamFiles.h"
 
-#include "tools/OutputPath.h"
+#include "tools/TextFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -276,22 +276,7 @@ bool writePreset(const std::string& path, const std::vector<host::ParamDesc>& pa
 				preset[desc.name] = label.text;
 		}
 	}
-	const std::string partial = temporaryNameBeside(path, "json");
-	{
-		std::ofstream file(partial);
-		file << preset.dump(2) << "\n";
-		if (!file.flush()) {
-			std::remove(partial.c_str());
-			*error = "cannot write " + path + ": " + std::strerror(errno);
-			return false;
-		}
-	}
-	if (std::rename(partial.c_str(), path.c_str()) != 0) {
-		*error = "cannot write " + path + ": " + std::strerror(errno);
-		std::remove(partial.c_str());
-		return false;
-	}
-	return true;
+	return writeTextFile(path, preset.dump(2) + "\n", error);
 }
 
 }  // namespace tools
