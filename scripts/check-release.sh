@@ -9,6 +9,7 @@
 #   unrelated folder with the plugin found beside the tool.
 # usage: scripts/check-release.sh   (after the tests, so build/windows/ holds the DLL Wine ran)
 set -euo pipefail
+trap 'echo "check-release: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${EMBERLICH_BUILD_DIR:-$root/build}
 dist=${EMBERLICH_DIST_DIR:-$root/dist}

@@ -8,6 +8,7 @@
 # Packages are reproducible: file times come from the commit (SOURCE_DATE_EPOCH), file order
 # and owners are fixed.
 set -euo pipefail
+trap 'echo "package: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${EMBERLICH_BUILD_DIR:-$root/build}
 dist=${EMBERLICH_DIST_DIR:-$root/dist}

@@ -4,6 +4,7 @@
 # dependencies computed from the binaries by dpkg-shlibdeps.
 # usage: packaging/debian/make-deb.sh BUILD_DIR WORK_DIR VERSION DIST_DIR
 set -euo pipefail
+trap 'echo "make-deb: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 here=$(cd "$(dirname "$0")" && pwd)
 build=$1
 work=$2

@@ -4,6 +4,7 @@
 # with the Debian packages that provide them here.
 # usage: packaging/linux/runtime-readme.sh TREE VERSION
 set -euo pipefail
+trap 'echo "runtime-readme: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 tree=$1
 version=$2
 binaries=("$tree/bin/emberlich" "$tree/lib/emberlich/Emberlich.so")
@@ -33,7 +34,8 @@ X11 or Wayland display, or Xvfb.
 TEXT
 # Each library a binary names, once, in name order, with the package that holds it here.
 readelf -d "${binaries[@]}" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u | while read -r soname; do
-	path=$(ldconfig -p | awk -v name="$soname" '$1 == name && /x86-64/ { print $NF; exit }')
+	# awk reads to the end: leaving early would end ldconfig with SIGPIPE, which pipefail reports.
+	path=$(ldconfig -p | awk -v name="$soname" '$1 == name && /x86-64/ && !found { print $NF; found = 1 }')
 	owner=""
 	if [ -n "$path" ]; then
 		owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | head -n1 | cut -d: -f1 || true)
