@@ -178,7 +178,7 @@ int runAnalyse(std::vector<std::string> args)
 		written += " and " + options.csv + rows;
 	}
 	if (!options.quiet)
-		std::printf("wrote %s: %s\n", written.c_str(), audio::overviewSummary(*overview).c_str());
+		std::printf("wrote %s: %s\n", written.c_str(), audio::trackSummary(overview->file, overview->cues).c_str());
 	return kExitOk;
 }
 

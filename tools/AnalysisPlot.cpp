@@ -71,7 +71,7 @@ void fill(RgbaImage* image, int x0, int y0, int x1, int y1, Colour colour, float
 
 std::string titleLine(const audio::TrackOverview& overview)
 {
-	std::string title = audio::overviewSummary(overview) + "; Audio Level from " + audio::audioBandName(overview.band);
+	std::string title = audio::trackSummary(overview.file, overview.cues) + "; Audio Level from " + audio::audioBandName(overview.band);
 	if (overview.gain != 1.0) {
 		char gain[32];
 		std::snprintf(gain, sizeof gain, " \u00d7 %g", overview.gain);

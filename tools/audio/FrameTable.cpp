@@ -16,12 +16,6 @@ double phaseCell(double phase)
 
 }  // namespace
 
-long framesCovering(double seconds, double fps)
-{
-	// A frame shows the moment it starts at, so the last one starts before the track ends.
-	return std::max(1L, static_cast<long>(std::ceil(seconds * fps - 1e-6)));
-}
-
 std::string frameTable(const TrackOverview& overview, double fps)
 {
 	std::string table = "seconds";

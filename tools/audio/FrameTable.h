@@ -9,9 +9,6 @@
 
 namespace tools::audio {
 
-// Frames that cover the whole track at `fps`, as a render with the track makes.
-long framesCovering(double seconds, double fps);
-
 // A header row, then one row per frame: seconds, bass, mid, treble, all, level, beat_phase,
 // bar_phase. The phases are empty when the track has no beat grid.
 std::string frameTable(const TrackOverview& overview, double fps);

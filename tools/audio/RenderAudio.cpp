@@ -12,7 +12,6 @@ namespace {
 
 // Seconds: a downbeat this little before the start of the track is heard at the start, not a
 // bar later; a grid laid on kicks lands within a few milliseconds of them either way.
-constexpr double kAtTheStart = 0.01;
 
 // The bands the maps name besides --audio-band's, each once.
 std::vector<AudioBand> otherMapBands(const AudioOptions& options)
@@ -61,8 +60,7 @@ std::optional<RenderAudio> RenderAudio::prepare(const AudioOptions& options, std
 
 long RenderAudio::framesFor(double fps) const
 {
-	// A frame shows the moment it starts at, so the last one starts before the track ends.
-	return std::max(1L, static_cast<long>(std::ceil(cues_.analysis().seconds * fps - 1e-6)));
+	return framesCovering(cues_.analysis().seconds, fps);
 }
 
 void RenderAudio::attach(const std::vector<host::ParamDesc>& params, const std::function<bool(FFUInt32 index)>& userSets)
@@ -154,22 +152,8 @@ ClipAudio RenderAudio::clipAudio(long frames, double fps) const
 
 std::string RenderAudio::summary() const
 {
-	const AudioAnalysis& analysis = cues_.analysis();
-	char text[200];
-	const double minutes = std::floor(analysis.seconds / 60.0);
-	const int length = std::snprintf(text, sizeof text, "%s: %.0f:%04.1f", file_.c_str(), minutes,
-		analysis.seconds - 60.0 * minutes);
-	std::string line(text, static_cast<std::size_t>(std::max(length, 0)));
-	if (const std::optional<BeatGrid>& grid = cues_.grid()) {
-		const double bar = grid->period * kBeatsPerBar;
-		const double first = std::max(0.0, grid->downbeat - std::floor((grid->downbeat + kAtTheStart) / bar) * bar);
-		std::snprintf(text, sizeof text, ", %.1f bpm (%zu beats tracked, confidence %.2f), first downbeat at %.2f s",
-			grid->bpm(), analysis.beats.size(), analysis.confidence, first);
-		line += text;
-	} else {
-		line += ", no steady beat found: Beat Pulse keeps the plugin's own tempo";
-	}
-	return line;
+	const std::string line = trackSummary(file_, cues_);
+	return cues_.grid() ? line : line + ": Beat Pulse keeps the plugin's own tempo";
 }
 
 std::optional<std::string> RenderAudio::warning() const

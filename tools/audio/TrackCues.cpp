@@ -1,6 +1,7 @@
 #include "tools/audio/TrackCues.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace tools::audio {
@@ -46,6 +47,32 @@ std::optional<BeatCue> TrackCues::beatAt(double seconds) const
 	if (!grid_)
 		return std::nullopt;
 	return BeatCue{ static_cast<float>(grid_->bpm()), static_cast<float>(grid_->barPhaseAt(seconds)) };
+}
+
+std::string trackSummary(const std::string& file, const TrackCues& cues)
+{
+	const AudioAnalysis& analysis = cues.analysis();
+	char text[200];
+	const double minutes = std::floor(analysis.seconds / 60.0);
+	const int length = std::snprintf(text, sizeof text, "%s: %.0f:%04.1f", file.c_str(), minutes,
+		analysis.seconds - 60.0 * minutes);
+	std::string line(text, static_cast<std::size_t>(std::max(length, 0)));
+	if (const std::optional<BeatGrid>& grid = cues.grid()) {
+		const double bar = grid->period * kBeatsPerBar;
+		const double first = std::max(0.0, grid->downbeat - std::floor((grid->downbeat + kHeardAtTheStart) / bar) * bar);
+		std::snprintf(text, sizeof text, ", %.1f bpm (%zu beats tracked, confidence %.2f), first downbeat at %.2f s",
+			grid->bpm(), analysis.beats.size(), analysis.confidence, first);
+		line += text;
+	} else {
+		line += ", no steady beat found";
+	}
+	return line;
+}
+
+long framesCovering(double seconds, double fps)
+{
+	// A frame shows the moment it starts at, so the last one starts before the track ends.
+	return std::max(1L, static_cast<long>(std::ceil(seconds * fps - 1e-6)));
 }
 
 }  // namespace tools::audio

@@ -43,4 +43,15 @@ private:
 	std::optional<BeatGrid> grid_;
 };
 
+// Seconds: a beat this little before the start of the track is heard at the start, as the
+// render reports its first downbeat.
+constexpr double kHeardAtTheStart = 0.01;
+
+// What a render says it found in a track, e.g. "song.wav: 3:12.4, 128.0 bpm (412 beats tracked,
+// confidence 1.62), first downbeat at 0.47 s", or "..., no steady beat found".
+std::string trackSummary(const std::string& file, const TrackCues& cues);
+
+// Frames that cover a track of `seconds` at `fps`, as a render with the track makes.
+long framesCovering(double seconds, double fps);
+
 }  // namespace tools::audio

@@ -115,24 +115,4 @@ std::vector<GridBeat> gridBeatsBetween(const BeatGrid& grid, double from, double
 	return beats;
 }
 
-std::string overviewSummary(const TrackOverview& overview)
-{
-	const AudioAnalysis& analysis = overview.cues.analysis();
-	char text[200];
-	const double minutes = std::floor(analysis.seconds / 60.0);
-	const int length = std::snprintf(text, sizeof text, "%s: %.0f:%04.1f", overview.file.c_str(), minutes,
-		analysis.seconds - 60.0 * minutes);
-	std::string line(text, static_cast<std::size_t>(std::max(length, 0)));
-	if (const std::optional<BeatGrid>& grid = overview.cues.grid()) {
-		const double bar = grid->period * kBeatsPerBar;
-		const double first = std::max(0.0, grid->downbeat - std::floor((grid->downbeat + kHeardAtTheStart) / bar) * bar);
-		std::snprintf(text, sizeof text, ", %.1f bpm (%zu beats tracked, confidence %.2f), first downbeat at %.2f s",
-			grid->bpm(), analysis.beats.size(), analysis.confidence, first);
-		line += text;
-	} else {
-		line += ", no steady beat found";
-	}
-	return line;
-}
-
 }  // namespace tools::audio

@@ -44,19 +44,11 @@ std::optional<TrackOverview> overviewTrack(const AudioOptions& options, std::opt
 // Where `seconds` falls in its beat, 0 to below 1, 0 on the grid's beats.
 double beatPhaseAt(const BeatGrid& grid, double seconds);
 
-// Seconds: a beat this little before the start of the track is heard at the start, as the render
-// reports its first downbeat.
-constexpr double kHeardAtTheStart = 0.01;
-
 struct GridBeat {
 	double seconds = 0.0;
 	bool downbeat = false;  // starts a bar
 };
 // The grid's beats from `from` to `to`, both included.
 std::vector<GridBeat> gridBeatsBetween(const BeatGrid& grid, double from, double to);
-
-// What the render says it found, e.g. "song.wav: 3:12.4, 128.0 bpm (412 beats tracked, confidence
-// 1.62), first downbeat at 0.47 s".
-std::string overviewSummary(const TrackOverview& overview);
 
 }  // namespace tools::audio
