@@ -76,14 +76,6 @@ double meanOf(const std::vector<double>& values, std::size_t from, std::size_t t
 	return sum / static_cast<double>(to - from);
 }
 
-int occurrences(const std::string& text, const std::string& part)
-{
-	int count = 0;
-	for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-		++count;
-	return count;
-}
-
 // A second and a half of silence, then a second and a half of tone and clicks: frames 0 to 14
 // at 10 fps are silent, 15 on loud.
 std::string writeHalvesTrack(const std::string& folder)

@@ -70,14 +70,6 @@ std::string writeShortTrack(const std::string& folder)
 	return path;
 }
 
-int occurrences(const std::string& text, const std::string& part)
-{
-	int count = 0;
-	for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-		++count;
-	return count;
-}
-
 // The clip lasts as long as the track unless --frames says otherwise, and carries the track
 // in the container's usual codec; a GIF has no sound and says so once.
 TEST(RenderAudio, ClipCarriesTheTrackForItsLength)

@@ -76,6 +76,14 @@ std::vector<std::string> smallRenderArgs(const std::vector<std::string>& extra)
 	return args;
 }
 
+int occurrences(const std::string& text, const std::string& part)
+{
+	int count = 0;
+	for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+		++count;
+	return count;
+}
+
 std::string scratchFolder(const std::string& name)
 {
 	const std::string root = testTempRoot();

@@ -32,6 +32,9 @@ std::string errorsSoFar(const StartedTool& started);
 // "render" with a small size, few warm-up frames and no progress bar, then `extra`.
 std::vector<std::string> smallRenderArgs(const std::vector<std::string>& extra);
 
+// How many times `part` stands in `text`, overlaps counted.
+int occurrences(const std::string& text, const std::string& part);
+
 // A fresh empty folder under the test's temporary folder.
 std::string scratchFolder(const std::string& name);
 
