@@ -5,7 +5,7 @@
 #include "AudioFixture.h"
 #include "RenderToolRun.h"
 
-#include "tools/AnalysisPlot.h"
+#include "tools/analyse/AnalysisPlot.h"
 
 #include <gtest/gtest.h>
 

@@ -19,6 +19,8 @@
 namespace {
 
 using namespace tools::audio;
+using tools::BeatCue;
+using tools::kBeatsPerBar;
 
 constexpr double kFrame = 1.0 / 30.0;  // seconds, the default frame rate's step
 

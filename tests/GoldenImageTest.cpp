@@ -7,8 +7,8 @@
 #include "host/HostFramebuffer.h"
 #include "host/PluginHost.h"
 #include "host/PluginModule.h"
-#include "tools/PngFile.h"
-#include "tools/RgbaImage.h"
+#include "tools/image/PngFile.h"
+#include "tools/image/RgbaImage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A loop's crossfade in-process: how many frames it takes, its weights, and the mix of held
 // frames into the clip's last ones.
 
-#include "tools/LoopCrossfade.h"
+#include "tools/output/LoopCrossfade.h"
 
 #include <gtest/gtest.h>
 

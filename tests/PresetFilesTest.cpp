@@ -4,9 +4,9 @@
 
 #include "RenderToolRun.h"
 
-#include "tools/ParamFiles.h"
-#include "tools/PluginSession.h"
-#include "tools/SheetLayout.h"
+#include "tools/params/ParamFiles.h"
+#include "tools/session/PluginSession.h"
+#include "tools/sheet/SheetLayout.h"
 
 #include <gtest/gtest.h>
 

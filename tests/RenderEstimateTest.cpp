@@ -5,7 +5,7 @@
 
 #include "RenderToolRun.h"
 
-#include "tools/TimeEstimate.h"
+#include "tools/base/TimeEstimate.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "RenderToolRun.h"
 
-#include "tools/VideoPipe.h"
+#include "tools/output/VideoPipe.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

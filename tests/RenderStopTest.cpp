@@ -3,7 +3,7 @@
 
 #include "RenderToolRun.h"
 
-#include "tools/VideoPipe.h"
+#include "tools/output/VideoPipe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "RenderToolRun.h"
 
-#include "tools/PngFile.h"
+#include "tools/image/PngFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Runs the built `emberlich` tool as a user would, in a scratch folder, and reads what it wrote.
 
-#include "tools/RgbaImage.h"
+#include "tools/image/RgbaImage.h"
 
 #include <string>
 #include <sys/types.h>

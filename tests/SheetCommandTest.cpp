@@ -2,7 +2,7 @@
 
 #include "RenderToolRun.h"
 
-#include "tools/SheetLayout.h"
+#include "tools/sheet/SheetLayout.h"
 
 #include <gtest/gtest.h>
 

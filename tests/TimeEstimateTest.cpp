@@ -1,7 +1,7 @@
 // When a render announces how long it will take, and what the line says; in-process, with the
 // clock's readings given, so nothing here depends on how fast the machine is.
 
-#include "tools/TimeEstimate.h"
+#include "tools/base/TimeEstimate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The tool's command-line rules, checked in-process against the real plugin's parameter table.
 
-#include "tools/OutputPath.h"
-#include "tools/ParamSettings.h"
-#include "tools/PluginLocation.h"
-#include "tools/PluginSession.h"
-#include "tools/ProgressBar.h"
-#include "tools/RenderOptions.h"
-#include "tools/RgbaImage.h"
-#include "tools/SheetAxis.h"
-#include "tools/SheetLayout.h"
+#include "tools/output/OutputPath.h"
+#include "tools/params/ParamSettings.h"
+#include "tools/session/PluginLocation.h"
+#include "tools/session/PluginSession.h"
+#include "tools/base/ProgressBar.h"
+#include "tools/cli/CommandOptions.h"
+#include "tools/image/RgbaImage.h"
+#include "tools/sheet/SheetAxis.h"
+#include "tools/sheet/SheetLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "RenderToolRun.h"
 
-#include "tools/VideoPipe.h"
+#include "tools/output/VideoPipe.h"
 #include "tools/view/TapTempo.h"
 #include "tools/view/ViewLayout.h"
 

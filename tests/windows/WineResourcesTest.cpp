@@ -4,8 +4,8 @@
 
 #include "PamImage.h"
 
-#include "tools/PngFile.h"
-#include "tools/RgbaImage.h"
+#include "tools/image/PngFile.h"
+#include "tools/image/RgbaImage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 #pragma once
-// The render command's audio options, defined in one block so the command line stays one list.
+// How a track is read and what it drives, as a command line gives it.
 
-#include "tools/CommandLine.h"
 #include "tools/audio/AudioBand.h"
 #include "tools/audio/KickGrid.h"
 #include "tools/audio/ParamMaps.h"
@@ -22,12 +21,5 @@ struct AudioOptions {
 	bool framesGiven = false;  // --frames was on the command line: it wins over the track's length
 	std::vector<ParamMapText> maps;  // --audio-map and --beat-map, in the order given
 };
-
-// Adds --audio, --audio-map, --beat-map and the options of defineTrackOptions to `app`; the
-// others need --audio.
-void defineAudioOptions(CLI::App* app, AudioOptions* options);
-// Adds --audio-gain, --audio-band, --bpm-range, --first-beat and --beat-offset: how a track is
-// read, also for a command that names its track otherwise.
-void defineTrackOptions(CLI::App* app, AudioOptions* options);
 
 }  // namespace tools::audio

@@ -3,13 +3,13 @@
 // and falls back when it loses the beat; a render knows every tracked beat in advance, so it
 // fits one grid to all of them and extends it back to the start and on past the end.
 
+#include "tools/base/Timing.h"
+
 #include <functional>
 #include <optional>
 #include <vector>
 
 namespace tools::audio {
-
-constexpr int kBeatsPerBar = 4;
 
 // The straight line through the tracked beats.
 struct BeatFit {

@@ -1,7 +1,7 @@
 #include "tools/audio/ParamMaps.h"
 
-#include "tools/ParamSettings.h"
-#include "tools/ToolOptions.h"
+#include "tools/params/ParamSettings.h"
+#include "tools/base/Numbers.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "tools/audio/RenderAudio.h"
 
-#include "tools/ParamSettings.h"
+#include "tools/params/ParamSettings.h"
 #include "tools/audio/AudioDecode.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 
 #include "host/ParamDesc.h"
 #include "tools/audio/AudioOptions.h"
-#include "tools/audio/ClipAudio.h"
+#include "tools/output/Ffmpeg.h"
 #include "tools/audio/ParamMaps.h"
 #include "tools/audio/TrackCues.h"
 

@@ -3,6 +3,7 @@
 // to send, read at the frame's own time in the track, with the user's gain, tempo and offset.
 
 #include "tools/audio/AudioAnalysis.h"
+#include "tools/base/Timing.h"
 
 #include <optional>
 #include <string>
@@ -14,11 +15,6 @@ struct CueOptions {
 	std::optional<double> bpm;        // replaces the tracked tempo; the kicks place its beats
 	double beatOffset = 0.0;          // seconds the grid moves later
 	std::optional<double> firstBeat;  // seconds: a downbeat given by hand, over the tracked one
-};
-
-struct BeatCue {
-	float bpm;
-	float barPhase;  // 0 to below 1 within a bar of four beats
 };
 
 class TrackCues {

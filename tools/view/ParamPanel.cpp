@@ -1,6 +1,6 @@
 #include "tools/view/ParamPanel.h"
 
-#include "tools/ParamSettings.h"
+#include "tools/params/ParamSettings.h"
 
 #include <imgui.h>
 

@@ -1,11 +1,11 @@
 #include "tools/view/TapTempo.h"
 
+#include "tools/base/Timing.h"
+
 #include <cmath>
 
 namespace tools::view {
 namespace {
-
-constexpr double kBeatsPerBar = 4.0;
 
 double fraction(double value)
 {
@@ -31,7 +31,7 @@ void TapTempo::tap(double seconds)
 
 float TapTempo::barPhase(double seconds) const
 {
-	return static_cast<float>(fraction((seconds - beatOrigin_) * bpm_ / 60.0 / kBeatsPerBar));
+	return static_cast<float>(fraction((seconds - beatOrigin_) * bpm_ / 60.0 / static_cast<double>(kBeatsPerBar)));
 }
 
 }  // namespace tools::view

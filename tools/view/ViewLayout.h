@@ -2,7 +2,7 @@
 // Where things sit in the view's window: the panel down the left side, the picture fitted into
 // the rest, keeping its shape, centred, on whole pixels.
 
-#include "tools/ToolOptions.h"
+#include "tools/base/ImageSize.h"
 
 #include <algorithm>
 #include <cmath>

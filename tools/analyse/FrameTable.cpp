@@ -1,0 +1,50 @@
+#include "tools/analyse/FrameTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace tools::audio {
+namespace {
+
+// Cut, not rounded, to four places: a phase just below 1 must not read as 1.0000, which would
+// put the wrap a frame late.
+double phaseCell(double phase)
+{
+	return std::floor(phase * 1e4) / 1e4;
+}
+
+}  // namespace
+
+std::string frameTable(const TrackOverview& overview, double fps)
+{
+	std::string table = "seconds";
+	for (AudioBand band : kShownBands)
+		table += std::string(",") + audioBandName(band);
+	table += ",level,beat_phase,bar_phase\n";
+	const std::optional<BeatGrid>& grid = overview.cues.grid();
+	const long frames = framesCovering(overview.seconds(), fps);
+	char cell[32];
+	for (long frame = 0; frame < frames; ++frame) {
+		const double seconds = static_cast<double>(frame) / fps;
+		std::snprintf(cell, sizeof cell, "%.4f", seconds);
+		table += cell;
+		for (AudioBand band : kShownBands) {
+			std::snprintf(cell, sizeof cell, ",%.4f", overview.bandLevelAt(band, seconds));
+			table += cell;
+		}
+		std::snprintf(cell, sizeof cell, ",%.4f", overview.cues.levelAt(seconds));
+		table += cell;
+		if (grid) {
+			std::snprintf(cell, sizeof cell, ",%.4f,%.4f", phaseCell(beatPhaseAt(*grid, seconds)),
+				phaseCell(grid->barPhaseAt(seconds)));
+			table += cell;
+		} else {
+			table += ",,";
+		}
+		table += '\n';
+	}
+	return table;
+}
+
+}  // namespace tools::audio

@@ -1,0 +1,61 @@
+#pragma once
+// A program run beside the tool, such as ffmpeg, with pipes to the standard streams we name. It
+// runs in a process group of its own, so a terminal's Ctrl-C reaches only the tool, which then
+// decides how the child stops; it starts with the default SIGPIPE even though the tool ignores it.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+// The full path of `program` on $PATH, or empty.
+std::string findOnPath(const std::string& program);
+
+// Which of the child's streams are pipes to us. Standard input and output not piped are
+// /dev/null; standard error not piped is ours.
+struct ChildPipes {
+	bool input = false;
+	bool output = false;
+	bool errors = false;
+};
+
+class ChildProcess {
+public:
+	// `arguments` start with the program's full path. Null with "cannot start PROGRAM: reason".
+	static std::unique_ptr<ChildProcess> start(std::vector<std::string> arguments, ChildPipes pipes,
+		std::string* error);
+	// A child still running is stopped with SIGTERM and waited for.
+	~ChildProcess();
+
+	ChildProcess(const ChildProcess&) = delete;
+	ChildProcess& operator=(const ChildProcess&) = delete;
+
+	// The reading ends of the child's output and errors, -1 when not piped.
+	int output() const { return output_; }
+	int errors() const { return errors_; }
+
+	// Writes all of `bytes` to the child's input, through interrupted and short writes. False
+	// when the child is gone (EPIPE) or the write failed; errno says why.
+	bool writeInput(const std::uint8_t* bytes, std::size_t count);
+	// Closes our end of the input, which tells the child it has everything. False if the last
+	// data could not be delivered.
+	bool closeInput();
+	void stop(int signal);
+	// Closes the pipes left open and waits for the child to end: its exit status, or 128 plus the
+	// signal that ended it.
+	int wait();
+
+private:
+	ChildProcess() = default;
+	void closeEnds();
+
+	int process_ = -1;
+	int input_ = -1;
+	int output_ = -1;
+	int errors_ = -1;
+};
+
+}  // namespace tools

@@ -1,0 +1,187 @@
+// `emberlich analyse`: what a render makes of a music track, as a picture and, frame by frame,
+// as CSV, read with the render's own audio options so it shows exactly what that render uses.
+
+#include "tools/analyse/AnalysisPlot.h"
+#include "tools/cli/Commands.h"
+#include "tools/output/OutputPath.h"
+#include "tools/image/PngFile.h"
+#include "tools/base/FileBeside.h"
+#include "tools/cli/AudioOptions.h"
+#include "tools/cli/CommandOptions.h"
+#include "tools/base/TextFile.h"
+#include "tools/analyse/FrameTable.h"
+#include "tools/audio/TrackOverview.h"
+
+#include <cstdio>
+
+namespace tools {
+namespace {
+
+constexpr ImageSize kDefaultPlotSize{ 1600, 600 };
+
+struct AnalyseOptions {
+	audio::AudioOptions audio;  // the track is the command's one argument
+	std::optional<float> bpm;
+	std::string output = "analysis.png";
+	std::string csv;  // empty: no table
+	double fps = kDefaultFps;
+	ImageSize size = kDefaultPlotSize;
+	bool quiet = false;
+};
+
+int fail(int code, const std::string& message)
+{
+	std::fprintf(stderr, "emberlich analyse: %s\n", message.c_str());
+	return code;
+}
+
+std::optional<std::string> anyText(const std::string& text, std::string* error)
+{
+	if (text.empty()) {
+		*error = "needs a file name";
+		return std::nullopt;
+	}
+	return text;
+}
+
+std::optional<ImageSize> plotSize(const std::string& text, std::string* error)
+{
+	const std::optional<ImageSize> size = parseImageSize(text, error);
+	if (size && (size->width < kMinPlotWidth || size->height < kMinPlotHeight)) {
+		*error = "'" + text + "' is too small: the picture needs at least " + std::to_string(kMinPlotWidth) + "x"
+			+ std::to_string(kMinPlotHeight);
+		return std::nullopt;
+	}
+	return size;
+}
+
+void defineAnalyseOptions(CLI::App* app, AnalyseOptions* options)
+{
+	prepareCommandLine(app);
+	app->description(
+		"Shows what a render with --audio TRACK and the same options reads from the track: the\n"
+		"level of each band, the Audio Level sent to the plugin and the beat grid, as a picture\n"
+		"and, with --csv, frame by frame.");
+	addParsedOption<std::string>(app, "TRACK", &options->audio.file, anyText,
+		"the track (anything ffmpeg decodes)")
+		->type_name("")
+		->required();
+	addParsedOption<std::string>(app, "-o,--output", &options->output, anyText,
+		"the picture (default analysis.png): the waveform, the levels of the\n"
+		"bass, mid and treble bands and the Audio Level in effect, under the\n"
+		"beat grid (downbeats taller), with the tempo found in its title line")
+		->type_name("OUT.png")
+		->group("output");
+	addParsedOption<ImageSize>(app, "--size", &options->size, plotSize,
+		"size of the picture in pixels (default 1600x600, at least 320x200)")
+		->type_name("WxH")
+		->group("output");
+	addParsedOption<std::string>(app, "--csv", &options->csv, anyText,
+		"also a table with a header row and one row per frame at --fps, at the\n"
+		"frame's own time k / fps as a render reads it: seconds, the level of\n"
+		"each band (bass, mid, treble, all, as --audio-band would make it, with\n"
+		"--audio-gain), level (the Audio Level in effect), beat_phase and\n"
+		"bar_phase (0 on each beat and downbeat, below 1; empty without a grid)")
+		->type_name("FILE")
+		->group("output");
+	addParsedOption<double>(app, "--fps", &options->fps, parseFrameRate,
+		"rows per second of the table (default 30; 29.97 and 59.94 are the exact\n"
+		"NTSC rates, as a render takes them)")
+		->type_name("R")
+		->group("output");
+	app->add_flag("-q,--quiet", options->quiet, "no summary line and no warning; errors are still printed")
+		->group("output");
+	audio::defineTrackOptions(app, &options->audio);
+	defineTempoOption(app, &options->bpm)
+		->description("replaces the tracked tempo, as in a render: the kicks still place its\n"
+					  "beats and bars, or --first-beat does")
+		->group("audio");
+	app->parse_complete_callback([app] {
+		if (app->count("--fps") > 0 && app->count("--csv") == 0)
+			throw CLI::ValidationError("--fps", "needs --csv");
+	});
+	app->footer(
+		"examples:\n"
+		"  emberlich analyse song.mp3\n"
+		"  emberlich analyse song.mp3 --audio-band treble --bpm 124 -o song.png --csv song.csv");
+}
+
+// Every check that needs no decoding, so a bad name costs nothing and leaves nothing behind.
+bool checkOutputs(const AnalyseOptions& options, std::string* error)
+{
+	const std::optional<OutputPath> picture = classifyOutput(options.output, error);
+	if (!picture)
+		return false;
+	if (picture->kind != OutputKind::Png) {
+		*error = "-o: the picture is one .png file, not '" + options.output + "'";
+		return false;
+	}
+	if (!checkFolderWritable(picture->folder, error))
+		return false;
+	if (options.csv.empty())
+		return true;
+	if (options.csv == options.output) {
+		*error = "--csv: the table needs a name other than the picture's";
+		return false;
+	}
+	return checkFolderWritable(folderOf(options.csv), error);
+}
+
+// What a render says when the grid rests on a tempo the tracker was unsure of, or on a stand-in
+// for one --bpm-range left out.
+void warnIfUnsure(const audio::TrackOverview& overview, const AnalyseOptions& options)
+{
+	const audio::AudioAnalysis& analysis = overview.cues.analysis();
+	if (const std::optional<std::string> warning = overview.cues.rangeWarning(); warning && !options.quiet)
+		std::fprintf(stderr, "emberlich analyse: warning: %s\n", warning->c_str());
+	const bool gridByHand = options.bpm && options.audio.firstBeat;
+	if (options.quiet || gridByHand || !overview.cues.grid() || analysis.confidence >= audio::kLowConfidence)
+		return;
+	std::fprintf(stderr,
+		"emberlich analyse: warning: the beat tracker is unsure of this track's tempo (confidence %.2f, below "
+		"%.1f): check the beats, and give --bpm and --first-beat if they are off\n",
+		analysis.confidence, audio::kLowConfidence);
+}
+
+}  // namespace
+
+int runAnalyse(std::vector<std::string> args)
+{
+	AnalyseOptions options;
+	CLI::App app("", "emberlich analyse");
+	defineAnalyseOptions(&app, &options);
+	std::string error;
+	switch (parseCommandLine(&app, std::move(args), &error)) {
+	case CommandLineResult::ShownHelp: return kExitOk;
+	case CommandLineResult::Wrong: return fail(kExitUsage, error);
+	case CommandLineResult::Run: break;
+	}
+	if (!checkOutputs(options, &error))
+		return fail(kExitUsage, error);
+	const std::unique_ptr<LabelFont> font = LabelFont::open(defaultLabelFontPath(), plotLabelPixels(options.size), &error);
+	if (!font)
+		return fail(kExitFailed, error);
+
+	// A track that cannot be read is the command line's fault, as it is for a render.
+	const std::optional<audio::TrackOverview> overview = audio::overviewTrack(options.audio, options.bpm, &error);
+	if (!overview)
+		return fail(kExitUsage, error);
+	warnIfUnsure(*overview, options);
+
+	if (!writePng(options.output, plotTrack(*overview, *font, options.size), &error))
+		return fail(kExitFailed, error);
+	std::string written = options.output;
+	if (!options.csv.empty()) {
+		if (!writeTextFile(options.csv, audio::frameTable(*overview, options.fps), &error))
+			return fail(kExitFailed, error);
+		char rows[64];
+		std::snprintf(rows, sizeof rows, " (%ld rows at %g fps)",
+			audio::framesCovering(overview->seconds(), options.fps), options.fps);
+		written += " and " + options.csv + rows;
+	}
+	if (!options.quiet)
+		std::printf("wrote %s: %s\n", written.c_str(), audio::trackSummary(overview->file, overview->cues).c_str());
+	return kExitOk;
+}
+
+}  // namespace tools

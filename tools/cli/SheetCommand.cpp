@@ -1,0 +1,265 @@
+// `emberlich sheet`: a grid of small renders over one or two parameters, or one per preset
+// file, each cell labelled.
+
+#include "tools/cli/Commands.h"
+#include "tools/image/LabelFont.h"
+#include "tools/output/OutputPath.h"
+#include "tools/params/ParamFiles.h"
+#include "tools/image/PngFile.h"
+#include "tools/session/PluginSession.h"
+#include "tools/base/ProgressBar.h"
+#include "tools/session/RenderInstance.h"
+#include "tools/cli/CommandOptions.h"
+#include "tools/sheet/SheetAxis.h"
+#include "tools/sheet/SheetLayout.h"
+#include "tools/base/StopSignal.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+namespace tools {
+namespace {
+
+constexpr std::array<std::uint8_t, 3> kGround = { 32, 32, 32 };
+constexpr std::array<std::uint8_t, 3> kLabelColour = { 222, 222, 222 };
+
+int fail(int code, const std::string& message)
+{
+	std::fprintf(stderr, "emberlich sheet: %s\n", message.c_str());
+	return code;
+}
+
+int labelPixelHeight(ImageSize cell)
+{
+	return std::clamp(cell.width / 18, 10, 16);
+}
+
+RgbaImage emptySheet(ImageSize size)
+{
+	RgbaImage sheet(size.width, size.height);
+	for (std::size_t at = 0; at < sheet.pixels.size(); at += 4) {
+		std::copy(kGround.begin(), kGround.end(), &sheet.pixels[at]);
+		sheet.pixels[at + 3] = 255;
+	}
+	return sheet;
+}
+
+// What each cell shows: its instance's settings and the label lines under its picture.
+struct SheetCell {
+	std::vector<ParamSetting> settings;  // applied in order, the last of a parameter winning
+	std::vector<std::string> labels;
+};
+
+// Cells in reading order (left to right, then down); a short last row leaves places empty.
+struct SheetGrid {
+	int columns = 1;
+	int rows = 1;
+	int labelLines = 0;
+	std::vector<SheetCell> cells;
+};
+
+// An axis that was not asked for: one step that changes nothing.
+SheetAxis stillAxis()
+{
+	return SheetAxis{ "", { ParamSetting{} } };
+}
+
+std::optional<SheetAxis> axisOrStill(const std::vector<host::ParamDesc>& params, const std::string& text,
+	std::string* error)
+{
+	return text.empty() ? stillAxis() : parseSheetAxis(params, text, error);
+}
+
+SheetGrid axisGrid(const std::vector<ParamSetting>& base, const SheetAxis& columns, const SheetAxis& rows)
+{
+	SheetGrid grid;
+	grid.columns = static_cast<int>(columns.steps.size());
+	grid.rows = static_cast<int>(rows.steps.size());
+	grid.labelLines = (columns.name.empty() ? 0 : 1) + (rows.name.empty() ? 0 : 1);
+	for (const ParamSetting& row : rows.steps) {
+		for (const ParamSetting& column : columns.steps) {
+			// The axes come last so they win over a --set of the same parameter.
+			SheetCell cell{ base, {} };
+			cell.settings.push_back(column);
+			cell.settings.push_back(row);
+			if (!columns.name.empty())
+				cell.labels.push_back(stepLabel(columns, column));
+			if (!rows.name.empty())
+				cell.labels.push_back(stepLabel(rows, row));
+			grid.cells.push_back(std::move(cell));
+		}
+	}
+	return grid;
+}
+
+// A preset's name on a sheet: "presets/blue-spectral-head.json" is "blue-spectral-head".
+std::string presetLabel(const std::string& path)
+{
+	const std::size_t slash = path.find_last_of('/');
+	std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+	const std::size_t dot = name.find_last_of('.');
+	if (dot != std::string::npos && dot > 0)
+		name.erase(dot);
+	return name;
+}
+
+std::optional<SheetGrid> presetGrid(const std::vector<host::ParamDesc>& params, const std::vector<std::string>& paths,
+	const std::vector<ParamSetting>& base, int perRow, std::string* error)
+{
+	const int count = static_cast<int>(paths.size());
+	SheetGrid grid;
+	grid.columns = std::min(perRow, count);
+	grid.rows = (count + perRow - 1) / perRow;
+	grid.labelLines = 1;
+	for (const std::string& path : paths) {
+		std::optional<std::vector<ParamSetting>> preset = readPreset(path, params, error);
+		if (!preset)
+			return std::nullopt;
+		// --set comes after the preset, so it wins as it does over --preset in a render.
+		SheetCell cell{ std::move(*preset), { presetLabel(path) } };
+		cell.settings.insert(cell.settings.end(), base.begin(), base.end());
+		grid.cells.push_back(std::move(cell));
+	}
+	return grid;
+}
+
+std::optional<SheetGrid> sheetGrid(const SheetOptions& options, const std::vector<host::ParamDesc>& params,
+	const std::vector<ParamSetting>& base, std::string* error)
+{
+	if (!options.presets.empty()) {
+		return presetGrid(params, options.presets, base,
+			static_cast<int>(options.perRow.value_or(kDefaultPresetsPerRow)), error);
+	}
+	const std::optional<SheetAxis> columns = axisOrStill(params, options.columns, error);
+	if (!columns) {
+		*error = "--columns: " + *error;
+		return std::nullopt;
+	}
+	const std::optional<SheetAxis> rows = axisOrStill(params, options.rows, error);
+	if (!rows) {
+		*error = "--rows: " + *error;
+		return std::nullopt;
+	}
+	// Each cell would hold two values of one parameter, and only the later one would show.
+	if (!columns->name.empty() && columns->name == rows->name) {
+		*error = "--columns and --rows both name " + columns->name + ": give two different parameters";
+		return std::nullopt;
+	}
+	return axisGrid(base, *columns, *rows);
+}
+
+// One line on what the stop left, and the shell's exit status for a command ended by a signal.
+int stopped(const std::string& path, int drawn, int total)
+{
+	std::fprintf(stderr, "emberlich sheet: stopped by %s after %d of %d cells; %s was not written\n",
+		stopSignalName(stopSignal()), drawn, total, path.c_str());
+	return 128 + stopSignal();
+}
+
+}  // namespace
+
+int runSheet(std::vector<std::string> args)
+{
+	std::string error;
+	SheetOptions parsed;
+	CLI::App app("", "emberlich sheet");
+	defineSheetOptions(&app, &parsed);
+	switch (parseCommandLine(&app, std::move(args), &error)) {
+	case CommandLineResult::ShownHelp: return kExitOk;
+	case CommandLineResult::Wrong: return fail(kExitUsage, error + " (see emberlich sheet --help)");
+	case CommandLineResult::Run: break;
+	}
+	if (!checkSheetCellsGiven(parsed, &error))
+		return fail(kExitUsage, error + " (see emberlich sheet --help)");
+	const SheetOptions* options = &parsed;
+	const std::optional<OutputPath> output = classifyOutput(options->output, &error);
+	if (!output)
+		return fail(kExitUsage, error);
+	if (output->kind != OutputKind::Png)
+		return fail(kExitUsage, "a sheet is one picture: give a .png name without a frame number, not '"
+				+ options->output + "'");
+	if (!checkFolderWritable(output->folder, &error))
+		return fail(kExitUsage, error);
+
+	const std::string fontPath = options->font.empty() ? defaultLabelFontPath() : options->font;
+	const std::unique_ptr<LabelFont> font = LabelFont::open(fontPath, labelPixelHeight(options->cell), &error);
+	if (!font)
+		return fail(kExitFailed, error);
+
+	const std::unique_ptr<PluginSession> session = PluginSession::open(options->frame.plugin, &error);
+	if (!session)
+		return fail(kExitFailed, error);
+	const std::optional<std::vector<ParamSetting>> base = resolveSettings(session->params(), options->frame.sets, &error);
+	if (!base)
+		return fail(kExitUsage, error);
+	for (const ParamSetting& setting : *base) {
+		if (setting.isRamp())
+			return fail(kExitUsage, setting.name + "=" + setting.valueText
+					+ ": a cell shows one moment, so nothing ramps on a sheet; use a value or an axis");
+	}
+	const std::optional<SheetGrid> grid = sheetGrid(*options, session->params(), *base, &error);
+	if (!grid)
+		return fail(kExitUsage, error);
+
+	SheetLayout layout;
+	layout.columns = grid->columns;
+	layout.rows = grid->rows;
+	layout.cell = options->cell;
+	layout.labelLines = grid->labelLines;
+	layout.lineHeight = font->lineHeight();
+	const ImageSize sheetSize = layout.sheet();
+	if (sheetSize.width > kMaxImageSide || sheetSize.height > kMaxImageSide)
+		return fail(kExitUsage, "the sheet would be " + std::to_string(sheetSize.width) + "x"
+				+ std::to_string(sheetSize.height) + ", more than " + std::to_string(kMaxImageSide)
+				+ " on a side: use a smaller --cell or fewer cells");
+
+	const FrameTiming timing{ options->frame.fps, options->frame.bpm };
+	if (!session->startGl(timing.step(), &error))
+		return fail(kExitFailed, error);
+
+	// A stop asked for between cells ends the sheet unwritten; one asked for during the write
+	// waits for it, so the file is whole or absent, never the hidden partial one.
+	catchStopSignals();
+	const int cellCount = static_cast<int>(grid->cells.size());
+	RgbaImage sheet = emptySheet(sheetSize);
+	{
+		ProgressBar progress(stderr, "cells", cellCount, !options->frame.quiet);
+		std::vector<std::uint8_t> pixels;
+		for (int at = 0; at < cellCount; ++at) {
+			if (stopAsked()) {
+				progress.finish();
+				return stopped(output->path, at, cellCount);
+			}
+			const SheetCell& cell = grid->cells[static_cast<std::size_t>(at)];
+			const int x = layout.cellX(at % layout.columns);
+			const int row = at / layout.columns;
+			// Each cell is its own instance from time zero, so every cell shows the same moment.
+			const std::unique_ptr<RenderInstance> instance = RenderInstance::create(*session, layout.cell,
+				cell.settings, timing, &error);
+			if (!instance || !instance->warmUp(static_cast<int>(options->frame.warmUpFrames()), &error)
+				|| !instance->renderFrame(&pixels, &error)) {
+				progress.finish();
+				return fail(kExitFailed, error);
+			}
+			blit(overBlackFromGlFrame(pixels, layout.cell.width, layout.cell.height), &sheet, x, layout.cellY(row));
+			for (std::size_t line = 0; line < cell.labels.size(); ++line) {
+				font->draw(&sheet, x, layout.labelTop(row, static_cast<int>(line)) + font->ascent(), cell.labels[line],
+					kLabelColour, layout.cell.width);
+			}
+			progress.advance();
+		}
+	}
+	if (stopAsked())
+		return stopped(output->path, cellCount, cellCount);
+	if (!writePng(output->path, sheet, &error))
+		return fail(kExitFailed, error);
+	if (options->frame.quiet)
+		return kExitOk;
+	std::printf("wrote %s: %d columns x %d rows = %d cells of %dx%d, sheet %dx%d\n", output->path.c_str(),
+		layout.columns, layout.rows, static_cast<int>(grid->cells.size()), layout.cell.width, layout.cell.height, sheetSize.width,
+		sheetSize.height);
+	return kExitOk;
+}
+
+}  // namespace tools

@@ -1,0 +1,43 @@
+#include "tools/output/Containers.h"
+
+namespace tools {
+namespace {
+
+const Container kContainers[] = {
+	// H.264 converted with the BT.709 matrix and tagged so, as players assume for HD; left to
+	// itself ffmpeg converts with BT.601's and tags nothing, and colours shift. AAC beside it.
+	{ "mp4", { "-vf", "scale=out_color_matrix=bt709:out_range=tv" }, { "-c:v", "libx264", "-crf", "18" }, "yuv420p",
+		false, true, { "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv" },
+		{ "-movflags", "+faststart" }, { "-c:a", "aac", "-b:a", "192k" } },
+	// VP9 with its alpha plane, Opus beside it.
+	{ "webm", {}, { "-c:v", "libvpx-vp9", "-b:v", "0", "-crf", "30" }, "yuva420p", true, true, {}, {},
+		{ "-c:a", "libopus", "-b:a", "160k" } },
+	// ProRes 4444 for editing, with uncompressed sound as ProRes usually travels.
+	{ "mov", {}, { "-c:v", "prores_ks", "-profile:v", "4444" }, "yuva444p10le", true, false, {}, {},
+		{ "-c:a", "pcm_s16le" } },
+	// GIF: one palette made for the whole clip, so colours do not flicker from frame to frame.
+	{ "gif", { "-filter_complex", "split[a][b];[a]palettegen[p];[b][p]paletteuse" }, {}, "", false, false, {},
+		{ "-loop", "0" }, {} },
+};
+
+}  // namespace
+
+const Container* containerFor(const std::string& extension)
+{
+	for (const Container& container : kContainers) {
+		if (extension == container.extension)
+			return &container;
+	}
+	return nullptr;
+}
+
+std::string videoExtensionsText()
+{
+	std::string text;
+	const std::size_t count = sizeof kContainers / sizeof kContainers[0];
+	for (std::size_t at = 0; at < count; ++at)
+		text += (at == 0 ? "." : at + 1 == count ? " or ." : ", .") + std::string(kContainers[at].extension);
+	return text;
+}
+
+}  // namespace tools

@@ -1,0 +1,41 @@
+#pragma once
+// Everything the tool tells ffmpeg, in one place: the command lines built from the containers'
+// rows (Containers.h), for writing clips and for decoding tracks. Running ffmpeg is
+// base/ChildProcess's job; feeding it frames is VideoPipe's.
+
+#include "tools/base/ImageSize.h"
+#include "tools/output/Containers.h"
+#include "tools/output/OutputPath.h"
+
+#include <string>
+#include <vector>
+
+namespace tools {
+
+// The Debian package that provides ffmpeg, named in the error when it is missing.
+constexpr const char* kVideoPackage = "ffmpeg";
+
+// The sound a clip carries: the track that drove the render, cut to the clip's length.
+struct ClipAudio {
+	std::string file;
+	double seconds = 0.0;
+};
+
+// False for GIF, which has no sound, and for anything that is not a clip.
+bool clipTakesAudio(const OutputPath& output);
+
+// Everything that can be checked before rendering: ffmpeg present, a size the codec takes.
+bool checkVideoOutput(const OutputPath& output, ImageSize size, std::string* error);
+// The error for a missing ffmpeg, after `need`, which says what needed it.
+std::string missingFfmpegMessage(const std::string& need);
+
+// ffmpeg's arguments (after the program name) for raw frames of `size` at `fps` into `file`,
+// with the sound of `audio` when given and the container takes it.
+std::vector<std::string> ffmpegArguments(const OutputPath& output, ImageSize size, double fps, const std::string& file,
+	const ClipAudio* audio = nullptr);
+
+// ffmpeg's arguments (after the program name) that decode any track it reads to mono 32-bit
+// float samples at `sampleRate` on its standard output.
+std::vector<std::string> ffmpegDecodeArguments(const std::string& track, int sampleRate);
+
+}  // namespace tools
