@@ -4,6 +4,7 @@
 // and keys, and every map that cannot be followed is refused before anything is written.
 
 #include "AudioFixture.h"
+#include "PlannedValues.h"
 #include "RenderToolRun.h"
 #include "tools/audio/ParamMaps.h"
 
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,29 +22,13 @@ namespace {
 using tools::audio::AudioBand;
 using tools::audio::MapDriver;
 
-// One column of the values the plugin reported, a row per written frame (--param-log).
-std::vector<float> loggedColumn(const std::string& path, const std::string& name)
+// One parameter's values over the render `args` (from "render" on) describes, as it sends them.
+std::vector<float> plannedColumn(std::vector<std::string> args, const std::string& folder, const std::string& name)
 {
-	std::ifstream file(path);
-	std::string line;
-	std::getline(file, line);
-	std::istringstream header(line);
-	int column = -1;
-	int at = 0;
-	for (std::string cell; std::getline(header, cell, '\t'); ++at) {
-		if (cell == name)
-			column = at;
-	}
-	EXPECT_GE(column, 0) << "no column " << name << " in " << path;
-	std::vector<float> values;
-	while (column >= 0 && std::getline(file, line)) {
-		std::istringstream row(line);
-		std::string cell;
-		for (int c = 0; c <= column; ++c)
-			std::getline(row, cell, '\t');
-		values.push_back(std::stof(cell));
-	}
-	return values;
+	args.erase(args.begin());
+	const Series series = plannedValues(args, folder);
+	EXPECT_EQ(series.count(name), 1u) << "no parameter " << name;
+	return series.count(name) ? series.at(name) : std::vector<float>();
 }
 
 // Mean of R, G and B over the picture, 0 to 1.
@@ -148,11 +132,12 @@ TEST(RenderAudioMaps, ABeatMapPeaksOnTheBeatFrames)
 		clicks.loud = 5.0;  // enough beats for a grid
 		const std::string name = "kicks-" + std::to_string(static_cast<int>(std::lround(c.silence * 10000))) + ".wav";
 		audiofixture::writeWav(folder + "/" + name, audiofixture::clickTrack(clicks));
-		const ToolRun run = runTool({ "render", "--size", "96x54", "--fps", "20", "--warmup", "0", "--quiet", "--audio",
-			name, "--set", "Background=Black", "--set", "Audio Level=0", "--set", "Beat Pulse=0", "--beat-map",
-			"Glow=0..2", "--param-log", "log.tsv", "-o", "f_%03d.png" }, folder);
+		const std::vector<std::string> args = { "render", "--size", "96x54", "--fps", "20", "--warmup", "0", "--quiet",
+			"--audio", name, "--set", "Background=Black", "--set", "Audio Level=0", "--set", "Beat Pulse=0", "--beat-map",
+			"Glow=0..2", "-o", "f_%03d.png" };
+		const ToolRun run = runTool(args, folder);
 		ASSERT_EQ(run.exitCode, 0) << name << ": " << run.err;
-		const std::vector<float> glow = loggedColumn(folder + "/log.tsv", "Glow");
+		const std::vector<float> glow = plannedColumn(args, folder, "Glow");
 		const std::vector<double> light = sequenceBrightness(folder, "f_%03d.png");
 		ASSERT_EQ(glow.size(), light.size()) << name;
 		ASSERT_GE(glow.size(), 120u) << name;
@@ -183,10 +168,8 @@ TEST(RenderAudioMaps, EachLevelMapReadsItsOwnBand)
 		audiofixture::appendTone(&samples, 6000.0, 0.4, 1.5);
 		audiofixture::writeWav(folder + "/bands.wav", samples);
 	}
-	const ToolRun run = runTool(mapRenderArgs("bands.wav", { "--audio-band", "treble", "--audio-map",
-		"Size=0.40..0.48@bass", "--audio-map", "Turn=-15..15@treble", "--audio-map", "Smoke=0..1",
-		"--param-log", "log.tsv", "-o", "f_%02d.png" }), folder);
-	ASSERT_EQ(run.exitCode, 0) << run.err;
+	const std::vector<std::string> args = mapRenderArgs("bands.wav", { "--audio-band", "treble", "--audio-map",
+		"Size=0.40..0.48@bass", "--audio-map", "Turn=-15..15@treble", "--audio-map", "Smoke=0..1", "-o", "f_%02d.png" });
 	struct Column {
 		const char* name;
 		float low;
@@ -199,7 +182,7 @@ TEST(RenderAudioMaps, EachLevelMapReadsItsOwnBand)
 		{ "Smoke", 0.0f, 1.0f, false },
 	};
 	for (const Column& column : columns) {
-		const std::vector<float> values = loggedColumn(folder + "/log.tsv", column.name);
+		const std::vector<float> values = plannedColumn(args, folder, column.name);
 		ASSERT_EQ(values.size(), 30u) << column.name;
 		const float span = column.high - column.low;
 		// Frames 2 to 12 and 22 to 29: clear of the start, the change at 1.5 s and the 250 ms
@@ -247,8 +230,9 @@ TEST(RenderAudioMaps, AMapWinsOverSetRampsKeysAndPresets)
 			0.2f, 0.25f, true },
 	};
 	for (const Case& c : cases) {
-		std::vector<std::string> args = { "render", "--size", "96x54", "--fps", "10", "--warmup", "2", "--audio", track,
-			"--param-log", "log.tsv", "-o", "f_%02d.png" };
+		// One frame through the tool for its notes; the whole track's values as the render plans them.
+		std::vector<std::string> args = { "render", "--size", "32x18", "--fps", "10", "--warmup", "0", "--frames", "1",
+			"--audio", track, "-o", "f.png" };
 		args.insert(args.end(), c.extra.begin(), c.extra.end());
 		const ToolRun run = runTool(args, folder);
 		ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
@@ -257,7 +241,9 @@ TEST(RenderAudioMaps, AMapWinsOverSetRampsKeysAndPresets)
 			EXPECT_NE(run.err.find(" replaces the --set, ramp or keys of " + std::string(c.column)), std::string::npos)
 				<< run.err;
 		}
-		const std::vector<float> values = loggedColumn(folder + "/log.tsv", c.column);
+		std::vector<std::string> whole = { "render", "--fps", "10", "--audio", track, "-o", "f_%02d.png" };
+		whole.insert(whole.end(), c.extra.begin(), c.extra.end());
+		const std::vector<float> values = plannedColumn(whole, folder, c.column);
 		ASSERT_EQ(values.size(), 30u) << c.name;
 		for (std::size_t frame = 2; frame <= 12; ++frame)
 			EXPECT_FLOAT_EQ(values[frame], c.silent) << c.name << ", frame " << frame;
@@ -277,12 +263,15 @@ TEST(RenderAudioMaps, ABeatMapWithoutBeatsHoldsItsRestingValue)
 {
 	const std::string folder = scratchFolder("maps-no-beats");
 	audiofixture::writeWav(folder + "/silence.wav", std::vector<float>(audiofixture::kRate * 2, 0.0f));
-	const ToolRun run = runTool({ "render", "--size", "96x54", "--fps", "10", "--warmup", "0", "--audio", "silence.wav",
-		"--beat-map", "Glow=0.25..2", "--param-log", "log.tsv", "-o", "f_%02d.png" }, folder);
+	const std::vector<std::string> args = { "render", "--size", "32x18", "--fps", "10", "--warmup", "0", "--audio",
+		"silence.wav", "--beat-map", "Glow=0.25..2", "-o", "f_%02d.png" };
+	const ToolRun run = runTool(args, folder);
 	ASSERT_EQ(run.exitCode, 0) << run.err;
 	EXPECT_NE(run.err.find("note: the track has no steady beat, so --beat-map Glow=0.25..2 holds Glow at 0.25"),
 		std::string::npos) << run.err;
-	for (const float glow : loggedColumn(folder + "/log.tsv", "Glow"))
+	const std::vector<float> glows = plannedColumn(args, folder, "Glow");
+	EXPECT_EQ(glows.size(), 20u);
+	for (const float glow : glows)
 		EXPECT_FLOAT_EQ(glow, 0.25f);
 }
 

@@ -3,6 +3,7 @@
 // fire on the clicks of a generated track.
 
 #include "AudioFixture.h"
+#include "PlannedValues.h"
 #include "RenderToolRun.h"
 
 #include <gtest/gtest.h>
@@ -189,32 +190,9 @@ TEST(RenderAudio, TheReportGivesTempoConfidenceAndFirstDownbeat)
 		<< outside.err;
 }
 
-std::vector<float> loggedAudioLevel(const std::string& path)
-{
-	std::ifstream file(path);
-	std::string line;
-	std::getline(file, line);
-	std::istringstream header(line);
-	int column = -1;
-	int at = 0;
-	for (std::string name; std::getline(header, name, '\t'); ++at) {
-		if (name == "Audio Level")
-			column = at;
-	}
-	std::vector<float> levels;
-	while (column >= 0 && std::getline(file, line)) {
-		std::istringstream row(line);
-		std::string cell;
-		for (int c = 0; c <= column; ++c)
-			std::getline(row, cell, '\t');
-		levels.push_back(std::stof(cell));
-	}
-	return levels;
-}
-
-// What the plugin reports through plugMain after each frame of the short track (silent for
-// frames 0 to 4 at 10 fps, loud from frame 5): the track's level, unless the user's word wins.
-TEST(RenderAudio, PluginReceivesTheTracksLevelUnlessTheUserSetsIt)
+// What the render sends for each frame of the short track (silent for frames 0 to 4 at 10 fps,
+// loud from frame 5): the track's level, unless the user's word wins.
+TEST(RenderAudio, FramesGetTheTracksLevelUnlessTheUserSetsIt)
 {
 	const std::string folder = scratchFolder("audio-level");
 	const std::string track = writeShortTrack(folder);
@@ -234,12 +212,9 @@ TEST(RenderAudio, PluginReceivesTheTracksLevelUnlessTheUserSetsIt)
 		{ "a key wins", { "--keys", "keys.json" }, 0.2f, 0.2f },
 	};
 	for (const Case& c : cases) {
-		std::vector<std::string> args = { "render", "--size", "32x18", "--warmup", "2", "--fps", "10", "--quiet",
-			"--audio", track, "--param-log", "log.tsv", "-o", "f_%02d.png" };
+		std::vector<std::string> args = { "--fps", "10", "--audio", track, "-o", "f_%02d.png" };
 		args.insert(args.end(), c.extra.begin(), c.extra.end());
-		const ToolRun run = runTool(args, folder);
-		ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
-		const std::vector<float> levels = loggedAudioLevel(folder + "/log.tsv");
+		const std::vector<float> levels = plannedValues(args, folder)["Audio Level"];
 		ASSERT_EQ(levels.size(), 20u) << c.name << ": the track's two seconds at 10 fps";
 		for (std::size_t frame = 0; frame < levels.size(); ++frame) {
 			if (frame == 5)

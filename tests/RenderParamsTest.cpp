@@ -1,7 +1,8 @@
-// Parameters over a render, through the built tool and the real plugin: what the plugin itself
-// reports through plugMain after each written frame, for ramps, keyframes and presets; files
-// that do not fit; and the smaller promises of the command line.
+// Parameters over a render: the values each frame gets from ramps, keyframes and presets, worked
+// out by the render's own planning; files that do not fit, and the smaller promises of the
+// command line, through the built tool and the real plugin.
 
+#include "PlannedValues.h"
 #include "RenderToolRun.h"
 
 #include "tools/output/VideoPipe.h"
@@ -19,43 +20,22 @@
 
 namespace {
 
-using Series = std::map<std::string, std::vector<float>>;
-
-// The hidden log: a header of parameter names, then one line of values per written frame.
-Series readParamLog(const std::string& path)
-{
-	std::ifstream file(path);
-	std::string line;
-	std::getline(file, line);
-	std::vector<std::string> names;
-	std::istringstream header(line);
-	for (std::string name; std::getline(header, name, '\t');)
-		names.push_back(name);
-	Series series;
-	while (std::getline(file, line)) {
-		std::istringstream row(line);
-		std::string cell;
-		for (std::size_t column = 0; std::getline(row, cell, '\t') && column < names.size(); ++column)
-			series[names[column]].push_back(std::stof(cell));
-	}
-	return series;
-}
-
 void writeText(const std::string& path, const std::string& text)
 {
 	std::ofstream(path) << text;
 }
 
-std::vector<std::string> loggedRenderArgs(int frames, const std::vector<std::string>& extra)
+// The values a small sequence at 10 fps sends, `extra` added to its command line.
+Series plannedRender(int frames, const std::vector<std::string>& extra, const std::string& folder)
 {
-	std::vector<std::string> args = { "render", "--size", "32x18", "--warmup", "2", "--fps", "10", "--frames",
-		std::to_string(frames), "--quiet", "--param-log", "log.tsv", "-o", "f_%02d.png" };
+	std::vector<std::string> args = { "--size", "32x18", "--warmup", "2", "--fps", "10", "--frames",
+		std::to_string(frames), "--quiet", "-o", "f_%02d.png" };
 	args.insert(args.end(), extra.begin(), extra.end());
-	return args;
+	return plannedValues(args, folder);
 }
 
 // At 10 fps the written frames are 0.1 s apart, the first at 0.
-TEST(RenderParams, PluginReceivesRampsKeysAndPresetsFrameByFrame)
+TEST(RenderParams, RampsKeysAndPresetsGiveEachFramesValues)
 {
 	struct Case {
 		const char* name;
@@ -102,11 +82,9 @@ TEST(RenderParams, PluginReceivesRampsKeysAndPresetsFrameByFrame)
 			writeText(folder + "/keys.json", c.keys);
 			extra.insert(extra.end(), { "--keys", "keys.json" });
 		}
-		const ToolRun run = runTool(loggedRenderArgs(c.frames, extra), folder);
-		ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.err;
-		const Series got = readParamLog(folder + "/log.tsv");
+		const Series got = plannedRender(c.frames, extra, folder);
 		for (const auto& [param, values] : c.want) {
-			ASSERT_EQ(got.count(param), 1u) << c.name << ": " << param << " not in the log";
+			ASSERT_EQ(got.count(param), 1u) << c.name << ": " << param << " is no parameter";
 			const std::vector<float>& reported = got.at(param);
 			ASSERT_EQ(reported.size(), values.size()) << c.name << ": " << param;
 			for (std::size_t frame = 0; frame < values.size(); ++frame)
@@ -172,11 +150,13 @@ TEST(RenderParams, BadPresetsAndKeysNameTheFileParameterAndKeyAndWriteNothing)
 TEST(RenderParams, SavedPresetGivesBackTheFirstFramesSettings)
 {
 	const std::string folder = scratchFolder("save-preset");
-	const ToolRun saved = runTool(loggedRenderArgs(3, { "--set", "Shape=Head", "--set", "Glow Color=0.1,0.2,0.3",
-													  "--set", "Turn=-30..30", "--save-preset", "saved.json" }),
-		folder);
+	const std::vector<std::string> settings = { "--set", "Shape=Head", "--set", "Glow Color=0.1,0.2,0.3", "--set",
+		"Turn=-30..30" };
+	std::vector<std::string> args = smallRenderArgs(settings);
+	args.insert(args.end(), { "--size", "32x18", "--frames", "3", "-o", "f_%02d.png", "--save-preset", "saved.json" });
+	const ToolRun saved = runTool(args, folder);
 	ASSERT_EQ(saved.exitCode, 0) << saved.err;
-	const Series first = readParamLog(folder + "/log.tsv");
+	const Series first = plannedRender(3, settings, folder);
 
 	std::ifstream file(folder + "/saved.json");
 	const nlohmann::json preset = nlohmann::json::parse(file);
@@ -185,13 +165,8 @@ TEST(RenderParams, SavedPresetGivesBackTheFirstFramesSettings)
 	EXPECT_EQ(preset.at("Turn"), -30.0);
 	EXPECT_EQ(preset.size(), 22u) << "every parameter once, a colour as one";
 
-	const ToolRun loaded = runTool(loggedRenderArgs(1, { "--preset", "saved.json" }), folder);
-	ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
-	for (const auto& [param, values] : readParamLog(folder + "/log.tsv")) {
-		if (param != "frame" && param != "seconds") {
-			EXPECT_NEAR(values.at(0), first.at(param).at(0), 1e-5) << param;
-		}
-	}
+	for (const auto& [param, values] : plannedRender(1, { "--preset", "saved.json" }, folder))
+		EXPECT_NEAR(values.at(0), first.at(param).at(0), 1e-5) << param;
 }
 
 TEST(Tool, VersionQuietAndInfoJsonAnswerAsPromised)

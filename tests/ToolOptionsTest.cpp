@@ -5,7 +5,7 @@
 #include "tools/session/PluginLocation.h"
 #include "tools/session/PluginSession.h"
 #include "tools/base/ProgressBar.h"
-#include "tools/cli/CommandOptions.h"
+#include "tools/cli/RenderOptions.h"
 #include "tools/image/RgbaImage.h"
 #include "tools/sheet/SheetAxis.h"
 #include "tools/sheet/SheetLayout.h"

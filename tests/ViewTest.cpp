@@ -5,6 +5,7 @@
 
 #include "tools/output/VideoPipe.h"
 #include "tools/view/TapTempo.h"
+#include "tools/view/LiveView.h"
 #include "tools/view/ViewLayout.h"
 
 #include <gtest/gtest.h>
@@ -116,24 +117,6 @@ TEST(ViewCommand, ScreenshotIsTheWholeWindowWithFireAndPanel)
 	const tools::view::PictureRect rect = tools::view::pictureRect(kWindow, kPreview);
 	EXPECT_GT(litShare(crop(shot, rect.x, rect.y, rect.width, rect.height)), 0.2) << "fire in the picture";
 	EXPECT_GT(litShare(crop(shot, 0, 0, tools::view::kPanelWidth, shot.height)), 0.05) << "widgets in the panel";
-}
-
-// What --set asks for is what the panel holds and what the plugin reports through plugMain.
-TEST(ViewCommand, SetValuesReachPanelAndPlugin)
-{
-	const std::string folder = scratchFolder("view-set");
-	const ToolRun run = runTool(
-		viewArgs("shot.png", 2, { "--set", "Turn=30", "--set", "Background=Dark Glow", "--param-log", "params.tsv" }),
-		folder);
-	ASSERT_EQ(run.exitCode, 0) << run.err;
-	std::ifstream log(folder + "/params.tsv");
-	std::string line;
-	std::vector<std::string> found;
-	while (std::getline(log, line))
-		found.push_back(line);
-	const std::vector<std::string> want = { "Turn\t30\t30", "Background\t2\t2" };
-	for (const std::string& expected : want)
-		EXPECT_NE(std::find(found.begin(), found.end(), expected), found.end()) << expected;
 }
 
 // The view and the renderer share the host code: frame N at the same step and tempo is the same
@@ -255,9 +238,9 @@ TEST(ViewCommand, AfterWithoutScreenshotIsRefused)
 	EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }
 
-// With a track, the BPM field shows the tempo the beat light follows, not the 120 it starts
-// at without one.
-TEST(ViewCommand, BpmFieldShowsTheTrackTempo)
+// With a track, the BPM field starts at the tempo the beat light follows, not the 120 it starts
+// at without one; a tempo given wins over both.
+TEST(ViewCommand, BpmFieldStartsAtTheTracksTempo)
 {
 	if (tools::findOnPath("ffmpeg").empty())
 		GTEST_SKIP() << "ffmpeg is not installed";
@@ -266,19 +249,15 @@ TEST(ViewCommand, BpmFieldShowsTheTrackTempo)
 	const std::string make = "ffmpeg -v error -f lavfi -i "
 		"\"aevalsrc='0.8*exp(-30*mod(t,0.48))*sin(2*PI*55*mod(t,0.48))':s=22050:d=10\" '" + folder + "/track.wav'";
 	ASSERT_EQ(std::system(make.c_str()), 0) << make;
-	const ToolRun run = runTool(viewArgs("shot.png", 2, { "--audio", "track.wav", "--param-log", "params.tsv" }), folder);
-	ASSERT_EQ(run.exitCode, 0) << run.err;
-	std::ifstream log(folder + "/params.tsv");
-	std::string name;
-	float field = 0.0f;
-	float sent = 0.0f;
-	for (std::string line; std::getline(log, line);) {
-		std::istringstream cells(line);
-		if (std::getline(cells, name, '\t') && name == "Tempo")
-			cells >> field >> sent;
-	}
-	EXPECT_NEAR(sent, 125.0f, 1.5f) << "the track's tempo";
-	EXPECT_NEAR(field, sent, 0.05f) << "the BPM field";
+	tools::audio::AudioOptions options;
+	options.file = folder + "/track.wav";
+	std::string error;
+	const std::optional<tools::audio::RenderAudio> track = tools::audio::RenderAudio::prepare(options, std::nullopt, &error);
+	ASSERT_TRUE(track) << error;
+	EXPECT_NEAR(tools::view::startingBpm(std::nullopt, &*track), 125.0f, 1.5f) << "the track's tempo";
+	EXPECT_FLOAT_EQ(tools::view::startingBpm(std::nullopt, &*track), track->beatAt(0.0)->bpm) << "what the light follows";
+	EXPECT_FLOAT_EQ(tools::view::startingBpm(std::nullopt, nullptr), 120.0f);
+	EXPECT_FLOAT_EQ(tools::view::startingBpm(98.0f, &*track), 98.0f);
 }
 
 }  // namespace

@@ -8,10 +8,10 @@ emberlich_warnings(audio_fixture)
 emberlich_test(AudioAnalysisTest LIBS emberlich_tool render_tool_run audio_fixture)
 
 # The built tool rendering the real plugin with a generated track.
-emberlich_test(RenderAudioTest TOOL LIBS audio_fixture)
+emberlich_test(RenderAudioTest TOOL LIBS audio_fixture planned_values)
 
 # `emberlich analyse` through the built tool: the table, the picture and the refusals.
 emberlich_test(AnalyseCommandTest TOOL LIBS audio_fixture)
 
 # --audio-map and --beat-map through the built tool: what the plugin receives and how it looks.
-emberlich_test(RenderAudioMapsTest TOOL LIBS audio_fixture)
+emberlich_test(RenderAudioMapsTest TOOL LIBS audio_fixture planned_values)

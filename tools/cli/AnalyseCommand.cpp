@@ -2,12 +2,12 @@
 // as CSV, read with the render's own audio options so it shows exactly what that render uses.
 
 #include "tools/analyse/AnalysisPlot.h"
-#include "tools/cli/Commands.h"
+#include "tools/cli/Command.h"
 #include "tools/output/OutputPath.h"
 #include "tools/image/PngFile.h"
 #include "tools/base/FileBeside.h"
 #include "tools/cli/AudioOptions.h"
-#include "tools/cli/CommandOptions.h"
+#include "tools/cli/SharedOptions.h"
 #include "tools/base/TextFile.h"
 #include "tools/analyse/FrameTable.h"
 #include "tools/audio/TrackOverview.h"
@@ -29,21 +29,6 @@ struct AnalyseOptions {
 	bool quiet = false;
 };
 
-int fail(int code, const std::string& message)
-{
-	std::fprintf(stderr, "emberlich analyse: %s\n", message.c_str());
-	return code;
-}
-
-std::optional<std::string> anyText(const std::string& text, std::string* error)
-{
-	if (text.empty()) {
-		*error = "needs a file name";
-		return std::nullopt;
-	}
-	return text;
-}
-
 std::optional<ImageSize> plotSize(const std::string& text, std::string* error)
 {
 	const std::optional<ImageSize> size = parseImageSize(text, error);
@@ -58,15 +43,11 @@ std::optional<ImageSize> plotSize(const std::string& text, std::string* error)
 void defineAnalyseOptions(CLI::App* app, AnalyseOptions* options)
 {
 	prepareCommandLine(app);
-	app->description(
-		"Shows what a render with --audio TRACK and the same options reads from the track: the\n"
-		"level of each band, the Audio Level sent to the plugin and the beat grid, as a picture\n"
-		"and, with --csv, frame by frame.");
-	addParsedOption<std::string>(app, "TRACK", &options->audio.file, anyText,
+	addParsedOption<std::string>(app, "TRACK", &options->audio.file, fileName,
 		"the track (anything ffmpeg decodes)")
 		->type_name("")
 		->required();
-	addParsedOption<std::string>(app, "-o,--output", &options->output, anyText,
+	addParsedOption<std::string>(app, "-o,--output", &options->output, fileName,
 		"the picture (default analysis.png): the waveform, the levels of the\n"
 		"bass, mid and treble bands and the Audio Level in effect, under the\n"
 		"beat grid (downbeats taller), with the tempo found in its title line")
@@ -76,7 +57,7 @@ void defineAnalyseOptions(CLI::App* app, AnalyseOptions* options)
 		"size of the picture in pixels (default 1600x600, at least 320x200)")
 		->type_name("WxH")
 		->group("output");
-	addParsedOption<std::string>(app, "--csv", &options->csv, anyText,
+	addParsedOption<std::string>(app, "--csv", &options->csv, fileName,
 		"also a table with a header row and one row per frame at --fps, at the\n"
 		"frame's own time k / fps as a render reads it: seconds, the level of\n"
 		"each band (bass, mid, treble, all, as --audio-band would make it, with\n"
@@ -84,23 +65,26 @@ void defineAnalyseOptions(CLI::App* app, AnalyseOptions* options)
 		"bar_phase (0 on each beat and downbeat, below 1; empty without a grid)")
 		->type_name("FILE")
 		->group("output");
-	addParsedOption<double>(app, "--fps", &options->fps, parseFrameRate,
+	addFpsOption(app, &options->fps,
 		"rows per second of the table (default 30; 29.97 and 59.94 are the exact\n"
 		"NTSC rates, as a render takes them)")
-		->type_name("R")
 		->group("output");
 	app->add_flag("-q,--quiet", options->quiet, "no summary line and no warning; errors are still printed")
 		->group("output");
 	audio::defineTrackOptions(app, &options->audio);
-	defineTempoOption(app, &options->bpm)
-		->description("replaces the tracked tempo, as in a render: the kicks still place its\n"
-					  "beats and bars, or --first-beat does")
+	addTempoOption(app, &options->bpm,
+		"replaces the tracked tempo, as in a render: the kicks still place its\n"
+		"beats and bars, or --first-beat does")
 		->group("audio");
 	app->parse_complete_callback([app] {
 		if (app->count("--fps") > 0 && app->count("--csv") == 0)
 			throw CLI::ValidationError("--fps", "needs --csv");
 	});
 	app->footer(
+		"What a render with --audio TRACK and the same options reads from the track: the\n"
+		"level of each band, the Audio Level sent to the plugin and the beat grid, as a picture\n"
+		"and, with --csv, frame by frame.\n"
+		"\n"
 		"examples:\n"
 		"  emberlich analyse song.mp3\n"
 		"  emberlich analyse song.mp3 --audio-band treble --bpm 124 -o song.png --csv song.csv");
@@ -143,45 +127,60 @@ void warnIfUnsure(const audio::TrackOverview& overview, const AnalyseOptions& op
 		analysis.confidence, audio::kLowConfidence);
 }
 
-}  // namespace
+class AnalyseCommand : public Command {
+public:
+	explicit AnalyseCommand(CLI::App* app) { defineAnalyseOptions(app, &options_); }
 
-int runAnalyse(std::vector<std::string> args)
-{
-	AnalyseOptions options;
-	CLI::App app("", "emberlich analyse");
-	defineAnalyseOptions(&app, &options);
-	std::string error;
-	switch (parseCommandLine(&app, std::move(args), &error)) {
-	case CommandLineResult::ShownHelp: return kExitOk;
-	case CommandLineResult::Wrong: return fail(kExitUsage, error);
-	case CommandLineResult::Run: break;
+	int run() override
+	{
+		std::string error;
+		if (!checkOutputs(options_, &error))
+			fail(kExitUsage, error);
+		const std::unique_ptr<LabelFont> font = orFail(
+			LabelFont::open(defaultLabelFontPath(), plotLabelPixels(options_.size), &error), kExitFailed, error);
+		// A track that cannot be read is the command line's fault, as it is for a render.
+		const std::optional<audio::TrackOverview> overview =
+			orFail(audio::overviewTrack(options_.audio, options_.bpm, &error), kExitUsage, error);
+		warnIfUnsure(*overview, options_);
+		writePicture(*overview, *font);
+		const std::string table = writeTable(*overview);
+		if (!options_.quiet) {
+			std::printf("wrote %s%s: %s\n", options_.output.c_str(), table.c_str(),
+				audio::trackSummary(overview->file, overview->cues).c_str());
+		}
+		return kExitOk;
 	}
-	if (!checkOutputs(options, &error))
-		return fail(kExitUsage, error);
-	const std::unique_ptr<LabelFont> font = LabelFont::open(defaultLabelFontPath(), plotLabelPixels(options.size), &error);
-	if (!font)
-		return fail(kExitFailed, error);
 
-	// A track that cannot be read is the command line's fault, as it is for a render.
-	const std::optional<audio::TrackOverview> overview = audio::overviewTrack(options.audio, options.bpm, &error);
-	if (!overview)
-		return fail(kExitUsage, error);
-	warnIfUnsure(*overview, options);
+private:
+	void writePicture(const audio::TrackOverview& overview, const LabelFont& font) const
+	{
+		std::string error;
+		if (!writePng(options_.output, plotTrack(overview, font, options_.size), &error))
+			fail(kExitFailed, error);
+	}
 
-	if (!writePng(options.output, plotTrack(*overview, *font, options.size), &error))
-		return fail(kExitFailed, error);
-	std::string written = options.output;
-	if (!options.csv.empty()) {
-		if (!writeTextFile(options.csv, audio::frameTable(*overview, options.fps), &error))
-			return fail(kExitFailed, error);
+	// The table's part of the closing line: " and FILE (N rows at R fps)", or empty without --csv.
+	std::string writeTable(const audio::TrackOverview& overview) const
+	{
+		if (options_.csv.empty())
+			return "";
+		std::string error;
+		if (!writeTextFile(options_.csv, audio::frameTable(overview, options_.fps), &error))
+			fail(kExitFailed, error);
 		char rows[64];
 		std::snprintf(rows, sizeof rows, " (%ld rows at %g fps)",
-			audio::framesCovering(overview->seconds(), options.fps), options.fps);
-		written += " and " + options.csv + rows;
+			audio::framesCovering(overview.seconds(), options_.fps), options_.fps);
+		return " and " + options_.csv + rows;
 	}
-	if (!options.quiet)
-		std::printf("wrote %s: %s\n", written.c_str(), audio::trackSummary(overview->file, overview->cues).c_str());
-	return kExitOk;
+
+	AnalyseOptions options_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> defineAnalyse(CLI::App* app)
+{
+	return std::make_unique<AnalyseCommand>(app);
 }
 
 }  // namespace tools

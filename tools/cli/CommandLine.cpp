@@ -26,22 +26,30 @@ CommandLineResult parseCommandLine(CLI::App* app, std::vector<std::string> args,
 	} catch (const CLI::CallForHelp&) {
 		std::fputs(app->help().c_str(), stdout);
 		return CommandLineResult::ShownHelp;
-	} catch (const CLI::ArgumentMismatch& mismatch) {
-		// Its text is "--frames: 1 required N missing"; the name is what matters.
-		const std::string what = mismatch.what();
-		*error = what.substr(0, what.find(':')) + " needs a value";
-		return CommandLineResult::Wrong;
 	} catch (const CLI::ParseError& wrong) {
-		*error = wrong.what();
+		*error = parseErrorText(wrong);
 		return CommandLineResult::Wrong;
 	}
-	const std::vector<std::string> left = app->remaining();
-	if (!left.empty()) {
-		const std::string& first = left.front();
-		*error = first.rfind("-", 0) == 0 ? "unknown option '" + first + "'" : "unexpected argument '" + first + "'";
-		return CommandLineResult::Wrong;
-	}
-	return CommandLineResult::Run;
+	*error = leftOverText(*app);
+	return error->empty() ? CommandLineResult::Run : CommandLineResult::Wrong;
+}
+
+std::string parseErrorText(const CLI::ParseError& wrong)
+{
+	const std::string what = wrong.what();
+	// An ArgumentMismatch reads "--frames: 1 required N missing"; the name is what matters.
+	if (dynamic_cast<const CLI::ArgumentMismatch*>(&wrong))
+		return what.substr(0, what.find(':')) + " needs a value";
+	return what;
+}
+
+std::string leftOverText(const CLI::App& app)
+{
+	const std::vector<std::string> left = app.remaining();
+	if (left.empty())
+		return "";
+	const std::string& first = left.front();
+	return first.rfind("-", 0) == 0 ? "unknown option '" + first + "'" : "unexpected argument '" + first + "'";
 }
 
 }  // namespace tools

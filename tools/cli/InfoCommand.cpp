@@ -1,10 +1,9 @@
 // `emberlich info`: the plugin's identity and parameter table, read through plugMain alone.
 
 #include "host/PluginHost.h"
-#include "tools/cli/CommandLine.h"
-#include "tools/cli/Commands.h"
+#include "tools/cli/Command.h"
+#include "tools/cli/SharedOptions.h"
 #include "tools/session/LoadPlugin.h"
-#include "tools/session/PluginLocation.h"
 #include "tools/base/TextTable.h"
 
 #include <nlohmann/json.hpp>
@@ -117,55 +116,53 @@ void printJson(const PluginInfoStruct& info, const host::ExtendedInfo& extended,
 	std::printf("%s\n", document.dump(2).c_str());
 }
 
-}  // namespace
-
-int runInfo(std::vector<std::string> args)
-{
-	std::string pluginPath = defaultPluginPath();
-	bool json = false;
-	CLI::App app("Prints the plugin's identity and parameter table, read through plugMain alone.", "emberlich info");
-	prepareCommandLine(&app);
-	app.add_option("--plugin", pluginPath, "another FFGL plugin (default: lib/emberlich/Emberlich.so beside the tool's bin/, or the build tree's)")
-		->type_name("PATH");
-	app.add_flag("--json", json, "print it all as one JSON object");
-	std::string error;
-	switch (parseCommandLine(&app, std::move(args), &error)) {
-	case CommandLineResult::ShownHelp: return kExitOk;
-	case CommandLineResult::Wrong:
-		std::fprintf(stderr, "emberlich info: %s (see emberlich info --help)\n", error.c_str());
-		return kExitUsage;
-	case CommandLineResult::Run: break;
+class InfoCommand : public Command {
+public:
+	explicit InfoCommand(CLI::App* app)
+	{
+		prepareCommandLine(app);
+		app->footer("The plugin's identity and parameter table, read through plugMain alone.");
+		addPluginOption(app, &pluginPath_);
+		app->add_flag("--json", json_, "print it all as one JSON object");
 	}
 
-	const std::unique_ptr<host::PluginModule> module = loadPlugin(pluginPath);
-	if (!module)
-		return kExitFailed;
-	const host::PluginHost plugin(module->plugMain());
+	int run() override
+	{
+		std::string error;
+		const std::unique_ptr<host::PluginModule> module = openPlugin(pluginPath_, &error);
+		if (!module)
+			fail(kExitFailed, pluginPath_.empty() ? error : "cannot load plugin " + pluginPath_ + ": " + error);
+		const host::PluginHost plugin(module->plugMain());
+		const std::optional<PluginInfoStruct> info = plugin.info();
+		const std::optional<host::ExtendedInfo> extended = plugin.extendedInfo();
+		if (!info || !extended)
+			fail(kExitFailed, std::string("the plugin gives no ") + (info ? "extended information" : "information"));
+		if (!plugin.initialise())
+			fail(kExitFailed, "the plugin refused to initialise");
+		const std::optional<std::vector<host::ParamDesc>> params = plugin.describeParameters(&error);
+		plugin.deinitialise();
+		if (!params)
+			fail(kExitFailed, error);
 
-	const std::optional<PluginInfoStruct> info = plugin.info();
-	const std::optional<host::ExtendedInfo> extended = plugin.extendedInfo();
-	if (!info || !extended) {
-		std::fprintf(stderr, "emberlich info: the plugin gives no %s\n", info ? "extended information" : "information");
-		return kExitFailed;
-	}
-	if (!plugin.initialise()) {
-		std::fprintf(stderr, "emberlich info: the plugin refused to initialise\n");
-		return kExitFailed;
-	}
-	const std::optional<std::vector<host::ParamDesc>> params = plugin.describeParameters(&error);
-	plugin.deinitialise();
-	if (!params) {
-		std::fprintf(stderr, "emberlich info: %s\n", error.c_str());
-		return kExitFailed;
-	}
-
-	if (json) {
-		printJson(*info, *extended, *params);
+		if (json_) {
+			printJson(*info, *extended, *params);
+			return kExitOk;
+		}
+		printIdentity(*info, *extended);
+		printParameters(*params);
 		return kExitOk;
 	}
-	printIdentity(*info, *extended);
-	printParameters(*params);
-	return kExitOk;
+
+private:
+	std::string pluginPath_;
+	bool json_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> defineInfo(CLI::App* app)
+{
+	return std::make_unique<InfoCommand>(app);
 }
 
 }  // namespace tools

@@ -1,36 +1,27 @@
 // `emberlich render`: stills, PNG sequences and clips of a source plugin, driven through plugMain.
 
 #include "tools/base/FileBeside.h"
-#include "tools/cli/Commands.h"
-#include "tools/params/BuildSchedule.h"
+#include "tools/base/ProgressBar.h"
+#include "tools/base/StopSignal.h"
+#include "tools/base/TimeEstimate.h"
+#include "tools/cli/ClipValues.h"
+#include "tools/cli/Command.h"
+#include "tools/cli/RenderOptions.h"
 #include "tools/output/FrameWriter.h"
 #include "tools/output/LoopCrossfade.h"
 #include "tools/output/OutputPath.h"
 #include "tools/params/ParamFiles.h"
-#include "tools/params/ParamSchedule.h"
 #include "tools/session/PluginSession.h"
-#include "tools/base/ProgressBar.h"
 #include "tools/session/RenderInstance.h"
-#include "tools/cli/CommandOptions.h"
-#include "tools/base/StopSignal.h"
-#include "tools/base/TimeEstimate.h"
-#include "tools/audio/RenderAudio.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tools {
 namespace {
-
-int fail(int code, const std::string& message)
-{
-	std::fprintf(stderr, "emberlich render: %s\n", message.c_str());
-	return code;
-}
 
 bool isFolder(const std::string& path)
 {
@@ -38,31 +29,34 @@ bool isFolder(const std::string& path)
 	return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Every check that needs no plugin, so a bad name costs nothing and leaves nothing behind. A
-// sequence's own folder may be missing when the folder it goes in can take it: it is made just
-// before the first frame (`*makeFolder`).
-std::optional<OutputPath> checkedOutput(const RenderOptions& options, bool* makeFolder, std::string* error)
+// Prints "emberlich render: note: ..." unless --quiet.
+void note(const FrameOptions& frame, const std::string& text)
 {
-	std::optional<OutputPath> output = classifyOutput(options.output, error);
-	if (!output)
-		return std::nullopt;
-	if (output->kind == OutputKind::Png && options.frames > 1) {
-		*error = std::to_string(options.frames) + " frames need a sequence name such as frames/fire_%04d.png "
-			"or a video name, not '" + options.output + "'";
-		return std::nullopt;
-	}
-	*makeFolder = output->kind == OutputKind::Sequence && !isFolder(output->folder)
-		&& isFolder(folderOf(output->folder));
-	if (!checkFolderWritable(*makeFolder ? folderOf(output->folder) : output->folder, error)) {
-		if (output->kind == OutputKind::Sequence && !*makeFolder)
-			*error += " (a sequence's own folder is made when missing, not the folders above it)";
-		return std::nullopt;
-	}
-	if (!options.savePreset.empty() && !checkFolderWritable(folderOf(options.savePreset), error)) {
-		*error = "--save-preset: " + *error;
-		return std::nullopt;
-	}
-	return output;
+	if (!frame.quiet)
+		std::fprintf(stderr, "emberlich render: %s\n", text.c_str());
+}
+
+std::string writtenNames(const OutputPath& output, long frames)
+{
+	if (output.kind != OutputKind::Sequence)
+		return output.path;
+	const std::string first = sequenceFileName(output, 0);
+	return frames == 1 ? first : first + " to " + sequenceFileName(output, static_cast<int>(frames - 1));
+}
+
+// What a stop left: a sequence keeps its whole frames, a clip or a still is not written at all.
+// Ends with the shell's exit status for a command ended by a signal.
+[[noreturn]] void failStopped(const OutputPath& output, long written, long total)
+{
+	std::string report = std::string("stopped by ") + stopSignalName(stopSignal()) + " after " + std::to_string(written)
+		+ " of " + std::to_string(total) + (total == 1 ? " frame; " : " frames; ");
+	if (output.kind != OutputKind::Sequence)
+		report += output.path + " was not written";
+	else if (written == 0)
+		report += "nothing was written";
+	else
+		report += "kept " + std::to_string(written) + (written == 1 ? " frame, " : " frames, ") + writtenNames(output, written);
+	fail(128 + stopSignal(), report);
 }
 
 // A folder made for a sequence goes again if no frame lands in it (rmdir keeps a full one).
@@ -75,255 +69,237 @@ struct MadeFolder {
 	}
 };
 
-void noteSlowRate(const FrameOptions& frame)
-{
-	if (frame.quiet || 1.0 / frame.fps <= kLargestPluginStep)
-		return;
-	std::fprintf(stderr,
-		"emberlich render: note: below 10 fps the plugin still steps only 0.1 s per frame, "
-		"so %g fps plays slower than real time\n",
-		frame.fps);
-}
-
-std::string writtenNames(const OutputPath& output, long frames)
-{
-	if (output.kind != OutputKind::Sequence)
-		return output.path;
-	const std::string first = sequenceFileName(output, 0);
-	return frames == 1 ? first : first + " to " + sequenceFileName(output, static_cast<int>(frames - 1));
-}
-
-// What a stop left: a sequence keeps its whole frames, a clip or a still is not written at all.
-std::string stopReport(const OutputPath& output, long written, long total)
-{
-	std::string report = std::string("stopped by ") + stopSignalName(stopSignal()) + " after " + std::to_string(written)
-		+ " of " + std::to_string(total) + (total == 1 ? " frame; " : " frames; ");
-	if (output.kind != OutputKind::Sequence)
-		return report + output.path + " was not written";
-	if (written == 0)
-		return report + "nothing was written";
-	return report + "kept " + std::to_string(written) + (written == 1 ? " frame, " : " frames, ")
-		+ writtenNames(output, written);
-}
-
-// The shell's convention for a command ended by a signal.
-int stopExitCode()
-{
-	return 128 + stopSignal();
-}
-
-// What the track is and what was found in it, and, once, that a GIF or PNGs carry no sound.
-void noteTrack(const audio::RenderAudio& track, const OutputPath& output, bool quiet)
-{
-	if (quiet)
-		return;
-	std::fprintf(stderr, "emberlich render: track %s\n", track.summary().c_str());
-	if (const std::optional<std::string> warning = track.warning())
-		std::fprintf(stderr, "emberlich render: warning: %s\n", warning->c_str());
-	if (!clipTakesAudio(output))
-		std::fprintf(stderr, "emberlich render: note: %s no sound; the track only drives the fire\n",
-			output.kind == OutputKind::Video ? "a GIF has" : "PNGs have");
-}
-
-// Clip time of a written frame: frames are 1/fps apart, the first at 0.
-double frameSeconds(long frame, double fps)
-{
-	return static_cast<double>(frame) / fps;
-}
-
-// A loop's crossfade, judged before the plugin loads; zero frames without --loop.
-std::optional<long> checkedLoop(const RenderOptions& options, const OutputPath& output, std::string* error)
-{
-	if (!options.loop) {
-		if (options.loopBlend)
-			*error = "--loop-blend: needs --loop";
-		return options.loopBlend ? std::nullopt : std::optional<long>(0);
-	}
-	if (output.kind == OutputKind::Png) {
-		*error = "--loop: a still does not loop; write a clip (NAME.mp4, .webm, .mov, .gif) or a sequence "
-				 "(frames/fire_%04d.png) with --frames";
-		return std::nullopt;
-	}
-	if (!options.audio.file.empty()) {
-		*error = "--loop: a clip with --audio carries the track's sound, which does not loop; leave out one of them";
-		return std::nullopt;
-	}
-	return loopBlendFrames(options.frames, options.frame.fps, options.loopBlend, options.size, error);
-}
-
-// The values the plugin reports after each written frame, a line per frame: for tests that
-// check what reached the plugin.
-class ParamLog {
+class RenderCommand : public Command {
 public:
-	ParamLog(const std::string& path, const std::vector<host::ParamDesc>& params) : file_(path)
+	explicit RenderCommand(CLI::App* app) { defineRenderOptions(app, &options_); }
+
+	int run() override
 	{
-		file_ << "frame\tseconds";
-		for (const host::ParamDesc& desc : params)
-			file_ << '\t' << desc.name;
-		file_ << '\n';
-	}
-	void add(long frame, double seconds, const std::vector<float>& values)
-	{
-		file_ << frame << '\t' << seconds;
-		for (const float value : values)
-			file_ << '\t' << value;
-		file_ << '\n';
+		catchStopSignals();
+		const OutputPath output = checkOutput();
+		const long loopBlend = checkLoop(output);
+		checkEncoder(output);
+		std::optional<audio::RenderAudio> track = prepareTrack(output);
+		const std::unique_ptr<PluginSession> session = openSession();
+		const ClipValues values = planValues(*session, track ? &*track : nullptr);
+		const std::unique_ptr<RenderInstance> instance = startInstance(*session, track ? &*track : nullptr);
+		// The last warm-up frames of a loop are drawn at full size and held, so its first frame
+		// is the one drawn without --loop.
+		LoopCrossfade loop(options_.frames, loopBlend);
+		warmUp(*instance, values, loop.blendFrames(), output);
+		const double seconds = writeFrames(*instance, values, &loop, output, track ? &*track : nullptr);
+		savePreset(*session, values);
+		report(output, seconds);
+		return kExitOk;
 	}
 
 private:
-	std::ofstream file_;
+	// Every check that needs no plugin, so a bad name costs nothing and leaves nothing behind. A
+	// sequence's own folder may be missing when the folder it goes in can take it: it is made
+	// just before the first frame.
+	OutputPath checkOutput()
+	{
+		std::string error;
+		const OutputPath output = *orFail(classifyOutput(options_.output, &error), kExitUsage, error);
+		if (output.kind == OutputKind::Png && options_.frames > 1) {
+			fail(kExitUsage, std::to_string(options_.frames) + " frames need a sequence name such as "
+				"frames/fire_%04d.png or a video name, not '" + options_.output + "'");
+		}
+		makeFolder_ = output.kind == OutputKind::Sequence && !isFolder(output.folder)
+			&& isFolder(folderOf(output.folder));
+		if (!checkFolderWritable(makeFolder_ ? folderOf(output.folder) : output.folder, &error)) {
+			if (output.kind == OutputKind::Sequence && !makeFolder_)
+				error += " (a sequence's own folder is made when missing, not the folders above it)";
+			fail(kExitUsage, error);
+		}
+		if (!options_.savePreset.empty() && !checkFolderWritable(folderOf(options_.savePreset), &error))
+			fail(kExitUsage, "--save-preset: " + error);
+		return output;
+	}
+
+	// A loop's crossfade in frames, judged before the plugin loads; zero without --loop.
+	long checkLoop(const OutputPath& output)
+	{
+		if (!options_.loop) {
+			if (options_.loopBlend)
+				fail(kExitUsage, "--loop-blend: needs --loop");
+			return 0;
+		}
+		if (output.kind == OutputKind::Png) {
+			fail(kExitUsage, "--loop: a still does not loop; write a clip (NAME.mp4, .webm, .mov, .gif) or a sequence "
+							 "(frames/fire_%04d.png) with --frames");
+		}
+		if (!options_.audio.file.empty())
+			fail(kExitUsage, "--loop: a clip with --audio carries the track's sound, which does not loop; leave out one of them");
+		std::string error;
+		return *orFail(loopBlendFrames(options_.frames, options_.frame.fps, options_.loopBlend, options_.size, &error),
+			kExitUsage, error);
+	}
+
+	void checkEncoder(const OutputPath& output)
+	{
+		std::string error;
+		if (output.kind == OutputKind::Video && !checkVideoOutput(output, options_.size, &error))
+			fail(kExitFailed, error);
+	}
+
+	// The track is analysed before the plugin loads: unless --frames says otherwise, its length
+	// is the clip's. Says what it found, and, once, that a GIF or PNGs carry no sound.
+	std::optional<audio::RenderAudio> prepareTrack(const OutputPath& output)
+	{
+		if (options_.audio.file.empty())
+			return std::nullopt;
+		std::string error;
+		std::optional<audio::RenderAudio> track =
+			orFail(audio::RenderAudio::prepare(options_.audio, options_.frame.bpm, &error), kExitUsage, error);
+		if (!options_.audio.framesGiven && output.kind != OutputKind::Png)
+			options_.frames = track->framesFor(options_.frame.fps);
+		note(options_.frame, "track " + track->summary());
+		if (const std::optional<std::string> warning = track->warning())
+			note(options_.frame, "warning: " + *warning);
+		if (!clipTakesAudio(output)) {
+			note(options_.frame, std::string("note: ") + (output.kind == OutputKind::Video ? "a GIF has" : "PNGs have")
+					+ " no sound; the track only drives the fire");
+		}
+		return track;
+	}
+
+	std::unique_ptr<PluginSession> openSession()
+	{
+		std::string error;
+		return orFail(PluginSession::open(options_.frame.plugin, &error), kExitFailed, error);
+	}
+
+	ClipValues planValues(const PluginSession& session, audio::RenderAudio* track)
+	{
+		std::vector<std::string> notes;
+		ClipValues values = ClipValues::plan(options_, options_.frames, session.params(), track, &notes);
+		for (const std::string& text : notes)
+			note(options_.frame, "note: " + text);
+		return values;
+	}
+
+	std::unique_ptr<RenderInstance> startInstance(PluginSession& session, const audio::RenderAudio* track)
+	{
+		const FrameTiming timing{ options_.frame.fps, options_.frame.bpm };
+		if (1.0 / options_.frame.fps > kLargestPluginStep) {
+			char text[200];
+			std::snprintf(text, sizeof text,
+				"note: below 10 fps the plugin still steps only 0.1 s per frame, so %g fps plays slower than real time",
+				options_.frame.fps);
+			note(options_.frame, text);
+		}
+		std::string error;
+		if (!session.startGl(timing.step(), &error))
+			fail(kExitFailed, error);
+		std::unique_ptr<RenderInstance> instance =
+			orFail(RenderInstance::create(session, options_.size, {}, timing, &error), kExitFailed, error);
+		if (track)
+			instance->followBeats([track](double seconds) { return track->beatAt(seconds); });
+		return instance;
+	}
+
+	// Warm-up frames hold the values of the first written frame; a loop's held frames are the
+	// last of them.
+	void warmUp(RenderInstance& instance, const ClipValues& values, long heldFrames, const OutputPath& output)
+	{
+		std::string error;
+		values.at(0, &values_);
+		const long frames = std::max(0L, options_.frame.warmUpFrames() - heldFrames);
+		if (!instance.applyValues(values_, &error) || !instance.warmUp(static_cast<int>(frames), &error, stopAsked))
+			fail(kExitFailed, error);
+		if (stopAsked())
+			failStopped(output, 0, options_.frames);
+	}
+
+	// Draws the loop's held frames and every written frame, and writes them. A stop is honoured
+	// between frames and between drawing a frame and writing it, so whatever is on disk is whole.
+	// Returns the seconds it took.
+	double writeFrames(RenderInstance& instance, const ClipValues& values, LoopCrossfade* loop, const OutputPath& output,
+		const audio::RenderAudio* track)
+	{
+		std::string error;
+		MadeFolder madeFolder;
+		if (makeFolder_) {
+			if (mkdir(output.folder.c_str(), 0777) != 0 && !isFolder(output.folder))
+				fail(kExitFailed, "cannot make the sequence's folder '" + output.folder + "'");
+			madeFolder.path = output.folder;
+		}
+		const std::optional<ClipAudio> sound =
+			track ? std::optional<ClipAudio>(track->clipAudio(options_.frames, options_.frame.fps)) : std::nullopt;
+		const std::unique_ptr<FrameWriter> writer = orFail(
+			FrameWriter::open(output, options_.size, options_.frame.fps, &error, sound ? &*sound : nullptr),
+			kExitFailed, error);
+
+		const auto start = std::chrono::steady_clock::now();
+		const auto secondsSinceStart = [&start] {
+			return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+		};
+		{
+			ProgressBar progress(stderr, "frames", options_.frames + loop->blendFrames(), !options_.frame.quiet);
+			TimeEstimate estimate(options_.frames, loop->blendFrames(), !options_.frame.quiet);
+			const auto drawnOne = [&](long drawn) {
+				progress.advance();
+				if (const std::optional<std::string> line = estimate.after(drawn, secondsSinceStart()))
+					progress.note(*line);
+			};
+			std::vector<std::uint8_t> pixels;
+			for (long held = 0; held < loop->blendFrames() && !stopAsked(); ++held) {
+				if (!instance.renderFrame(&pixels, &error))
+					fail(kExitFailed, error);
+				loop->hold(std::move(pixels));
+				drawnOne(held + 1);
+			}
+			for (long frame = 0; frame < options_.frames && !stopAsked(); ++frame) {
+				values.at(frame, &values_);
+				if (!instance.applyValues(values_, &error) || !instance.renderFrame(&pixels, &error))
+					fail(kExitFailed, error);
+				if (stopAsked())
+					break;
+				loop->mixInto(frame, &pixels);
+				if (!writer->write(pixels, &error))
+					fail(kExitFailed, error);
+				drawnOne(loop->blendFrames() + frame + 1);
+			}
+		}
+		// Once every frame is written the render is complete, and a stop that late changes nothing.
+		if (stopAsked() && writer->written() < options_.frames) {
+			writer->abandon();
+			failStopped(output, writer->written(), options_.frames);
+		}
+		if (!writer->finish(&error))
+			fail(kExitFailed, error);
+		return secondsSinceStart();
+	}
+
+	void savePreset(const PluginSession& session, const ClipValues& values)
+	{
+		std::string error;
+		if (!options_.savePreset.empty() && !writePreset(options_.savePreset, session.params(), values.settingsAtStart(), &error))
+			fail(kExitFailed, error);
+	}
+
+	void report(const OutputPath& output, double seconds) const
+	{
+		if (options_.frame.quiet)
+			return;
+		std::printf("wrote %s: %dx%d, %ld frame%s at %g fps, %.0f ms per frame\n",
+			writtenNames(output, options_.frames).c_str(), options_.size.width, options_.size.height, options_.frames,
+			options_.frames == 1 ? "" : "s", options_.frame.fps, seconds * 1000.0 / static_cast<double>(options_.frames));
+		if (!options_.savePreset.empty())
+			std::printf("wrote %s: the settings of the first frame\n", options_.savePreset.c_str());
+	}
+
+	RenderOptions options_;
+	bool makeFolder_ = false;    // a sequence's own folder is made before its first frame
+	std::vector<float> values_;  // one frame's values, kept so a frame allocates nothing new
 };
 
 }  // namespace
 
-int runRender(std::vector<std::string> args)
+std::unique_ptr<Command> defineRender(CLI::App* app)
 {
-	catchStopSignals();
-	std::string error;
-	RenderOptions parsed;
-	CLI::App app("", "emberlich render");
-	defineRenderOptions(&app, &parsed);
-	switch (parseCommandLine(&app, std::move(args), &error)) {
-	case CommandLineResult::ShownHelp: return kExitOk;
-	case CommandLineResult::Wrong: return fail(kExitUsage, error + " (see emberlich render --help)");
-	case CommandLineResult::Run: break;
-	}
-	const RenderOptions* options = &parsed;
-	bool makeFolder = false;
-	const std::optional<OutputPath> output = checkedOutput(*options, &makeFolder, &error);
-	if (!output)
-		return fail(kExitUsage, error);
-	const std::optional<long> loopBlend = checkedLoop(*options, *output, &error);
-	if (!loopBlend)
-		return fail(kExitUsage, error);
-	if (output->kind == OutputKind::Video && !checkVideoOutput(*output, options->size, &error))
-		return fail(kExitFailed, error);
-
-	const double fps = options->frame.fps;
-	// The track is analysed first: unless --frames says otherwise, its length is the clip's.
-	std::optional<audio::RenderAudio> track;
-	if (!options->audio.file.empty()) {
-		track = audio::RenderAudio::prepare(options->audio, options->frame.bpm, &error);
-		if (!track)
-			return fail(kExitUsage, error);
-		if (!options->audio.framesGiven && output->kind != OutputKind::Png)
-			parsed.frames = track->framesFor(fps);
-		noteTrack(*track, *output, options->frame.quiet);
-	}
-
-	const std::unique_ptr<PluginSession> session = PluginSession::open(options->frame.plugin, &error);
-	if (!session)
-		return fail(kExitFailed, error);
-	const std::optional<ParamSchedule> schedule = buildSchedule(session->params(),
-		{ options->preset, options->frame.sets, options->keys }, frameSeconds(options->frames - 1, fps), &error);
-	if (!schedule)
-		return fail(kExitUsage, error);
-
-	if (track) {
-		std::vector<std::string> notes;
-		if (!track->attachForRender(session->params(), [&schedule](FFUInt32 index) { return schedule->setByUser(index); },
-				fps, &notes, &error))
-			return fail(kExitUsage, error);
-		for (std::size_t at = 0; at < notes.size() && !options->frame.quiet; ++at)
-			std::fprintf(stderr, "emberlich render: note: %s\n", notes[at].c_str());
-	}
-	const FrameTiming timing{ fps, options->frame.bpm };
-	noteSlowRate(options->frame);
-	if (!session->startGl(timing.step(), &error))
-		return fail(kExitFailed, error);
-	std::unique_ptr<RenderInstance> instance = RenderInstance::create(*session, options->size, {}, timing, &error);
-	if (instance && track) {
-		instance->followBeats([&track](double seconds) { return track->beatAt(seconds); });
-	}
-	std::vector<float> values;
-	schedule->valuesAt(0.0, &values);
-	const std::vector<float> firstValues = values;
-	if (track)
-		track->driveInto(0.0, &values);
-	// Warm-up frames hold the values of the first written frame. A loop's held frames are the
-	// last of them, drawn at full size, so its first frame is the one drawn without --loop.
-	LoopCrossfade loop(options->frames, *loopBlend);
-	const long warmUpFrames = std::max(0L, options->frame.warmUpFrames() - loop.blendFrames());
-	if (!instance || !instance->applyValues(values, &error)
-		|| !instance->warmUp(static_cast<int>(warmUpFrames), &error, stopAsked))
-		return fail(kExitFailed, error);
-	if (stopAsked())
-		return fail(stopExitCode(), stopReport(*output, 0, options->frames));
-
-	MadeFolder madeFolder;
-	if (makeFolder) {
-		if (mkdir(output->folder.c_str(), 0777) != 0 && !isFolder(output->folder))
-			return fail(kExitFailed, "cannot make the sequence's folder '" + output->folder + "'");
-		madeFolder.path = output->folder;
-	}
-	const std::optional<ClipAudio> sound =
-		track ? std::optional<ClipAudio>(track->clipAudio(options->frames, fps)) : std::nullopt;
-	std::unique_ptr<FrameWriter> writer =
-		FrameWriter::open(*output, options->size, fps, &error, sound ? &*sound : nullptr);
-	if (!writer)
-		return fail(kExitFailed, error);
-	std::unique_ptr<ParamLog> paramLog =
-		options->paramLog.empty() ? nullptr : std::make_unique<ParamLog>(options->paramLog, session->params());
-	const auto start = std::chrono::steady_clock::now();
-	{
-		const long draws = options->frames + loop.blendFrames();
-		ProgressBar progress(stderr, "frames", draws, !options->frame.quiet);
-		TimeEstimate estimate(options->frames, loop.blendFrames(), !options->frame.quiet);
-		const auto drawnOne = [&](long drawn) {
-			progress.advance();
-			const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-			if (const std::optional<std::string> line = estimate.after(drawn, seconds))
-				progress.note(*line);
-		};
-		std::vector<std::uint8_t> pixels;
-		for (long held = 0; held < loop.blendFrames() && !stopAsked(); ++held) {
-			if (!instance->renderFrame(&pixels, &error)) {
-				progress.finish();
-				return fail(kExitFailed, error);
-			}
-			loop.hold(std::move(pixels));
-			drawnOne(held + 1);
-		}
-		// A stop is honoured between frames and between drawing a frame and writing it, so
-		// whatever is on disk is whole.
-		for (long frame = 0; frame < options->frames && !stopAsked(); ++frame) {
-			const double seconds = frameSeconds(frame, fps);
-			schedule->valuesAt(seconds, &values);
-			if (track)
-				track->driveInto(seconds, &values);
-			const bool drawn = instance->applyValues(values, &error) && instance->renderFrame(&pixels, &error);
-			if (drawn && stopAsked())
-				break;
-			if (drawn)
-				loop.mixInto(frame, &pixels);
-			if (!drawn || !writer->write(pixels, &error)) {
-				progress.finish();
-				return fail(kExitFailed, error);
-			}
-			if (paramLog)
-				paramLog->add(frame, seconds, instance->reportedValues());
-			drawnOne(loop.blendFrames() + frame + 1);
-		}
-	}
-	// Once every frame is written the render is complete, and a stop that late changes nothing.
-	if (stopAsked() && writer->written() < options->frames) {
-		writer->abandon();
-		return fail(stopExitCode(), stopReport(*output, writer->written(), options->frames));
-	}
-	if (!writer->finish(&error))
-		return fail(kExitFailed, error);
-	const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-	if (!options->savePreset.empty() && !writePreset(options->savePreset, session->params(), firstValues, &error))
-		return fail(kExitFailed, error);
-
-	if (options->frame.quiet)
-		return kExitOk;
-	std::printf("wrote %s: %dx%d, %ld frame%s at %g fps, %.0f ms per frame\n", writtenNames(*output, options->frames).c_str(),
-		options->size.width, options->size.height, options->frames, options->frames == 1 ? "" : "s", fps,
-		elapsed * 1000.0 / static_cast<double>(options->frames));
-	if (!options->savePreset.empty())
-		std::printf("wrote %s: the settings of the first frame\n", options->savePreset.c_str());
-	return kExitOk;
+	return std::make_unique<RenderCommand>(app);
 }
 
 }  // namespace tools

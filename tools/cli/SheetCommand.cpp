@@ -1,7 +1,7 @@
 // `emberlich sheet`: a grid of small renders over one or two parameters, or one per preset
 // file, each cell labelled.
 
-#include "tools/cli/Commands.h"
+#include "tools/cli/Command.h"
 #include "tools/image/LabelFont.h"
 #include "tools/output/OutputPath.h"
 #include "tools/params/ParamFiles.h"
@@ -9,7 +9,7 @@
 #include "tools/session/PluginSession.h"
 #include "tools/base/ProgressBar.h"
 #include "tools/session/RenderInstance.h"
-#include "tools/cli/CommandOptions.h"
+#include "tools/cli/SheetOptions.h"
 #include "tools/sheet/SheetAxis.h"
 #include "tools/sheet/SheetLayout.h"
 #include "tools/base/StopSignal.h"
@@ -23,12 +23,6 @@ namespace {
 
 constexpr std::array<std::uint8_t, 3> kGround = { 32, 32, 32 };
 constexpr std::array<std::uint8_t, 3> kLabelColour = { 222, 222, 222 };
-
-int fail(int code, const std::string& message)
-{
-	std::fprintf(stderr, "emberlich sheet: %s\n", message.c_str());
-	return code;
-}
 
 int labelPixelHeight(ImageSize cell)
 {
@@ -150,116 +144,136 @@ std::optional<SheetGrid> sheetGrid(const SheetOptions& options, const std::vecto
 }
 
 // One line on what the stop left, and the shell's exit status for a command ended by a signal.
-int stopped(const std::string& path, int drawn, int total)
+[[noreturn]] void failStopped(const std::string& path, int drawn, int total)
 {
-	std::fprintf(stderr, "emberlich sheet: stopped by %s after %d of %d cells; %s was not written\n",
-		stopSignalName(stopSignal()), drawn, total, path.c_str());
-	return 128 + stopSignal();
+	fail(128 + stopSignal(), std::string("stopped by ") + stopSignalName(stopSignal()) + " after " + std::to_string(drawn)
+			+ " of " + std::to_string(total) + " cells; " + path + " was not written");
 }
 
-}  // namespace
+class SheetCommand : public Command {
+public:
+	explicit SheetCommand(CLI::App* app) { defineSheetOptions(app, &options_); }
 
-int runSheet(std::vector<std::string> args)
-{
-	std::string error;
-	SheetOptions parsed;
-	CLI::App app("", "emberlich sheet");
-	defineSheetOptions(&app, &parsed);
-	switch (parseCommandLine(&app, std::move(args), &error)) {
-	case CommandLineResult::ShownHelp: return kExitOk;
-	case CommandLineResult::Wrong: return fail(kExitUsage, error + " (see emberlich sheet --help)");
-	case CommandLineResult::Run: break;
-	}
-	if (!checkSheetCellsGiven(parsed, &error))
-		return fail(kExitUsage, error + " (see emberlich sheet --help)");
-	const SheetOptions* options = &parsed;
-	const std::optional<OutputPath> output = classifyOutput(options->output, &error);
-	if (!output)
-		return fail(kExitUsage, error);
-	if (output->kind != OutputKind::Png)
-		return fail(kExitUsage, "a sheet is one picture: give a .png name without a frame number, not '"
-				+ options->output + "'");
-	if (!checkFolderWritable(output->folder, &error))
-		return fail(kExitUsage, error);
-
-	const std::string fontPath = options->font.empty() ? defaultLabelFontPath() : options->font;
-	const std::unique_ptr<LabelFont> font = LabelFont::open(fontPath, labelPixelHeight(options->cell), &error);
-	if (!font)
-		return fail(kExitFailed, error);
-
-	const std::unique_ptr<PluginSession> session = PluginSession::open(options->frame.plugin, &error);
-	if (!session)
-		return fail(kExitFailed, error);
-	const std::optional<std::vector<ParamSetting>> base = resolveSettings(session->params(), options->frame.sets, &error);
-	if (!base)
-		return fail(kExitUsage, error);
-	for (const ParamSetting& setting : *base) {
-		if (setting.isRamp())
-			return fail(kExitUsage, setting.name + "=" + setting.valueText
-					+ ": a cell shows one moment, so nothing ramps on a sheet; use a value or an axis");
-	}
-	const std::optional<SheetGrid> grid = sheetGrid(*options, session->params(), *base, &error);
-	if (!grid)
-		return fail(kExitUsage, error);
-
-	SheetLayout layout;
-	layout.columns = grid->columns;
-	layout.rows = grid->rows;
-	layout.cell = options->cell;
-	layout.labelLines = grid->labelLines;
-	layout.lineHeight = font->lineHeight();
-	const ImageSize sheetSize = layout.sheet();
-	if (sheetSize.width > kMaxImageSide || sheetSize.height > kMaxImageSide)
-		return fail(kExitUsage, "the sheet would be " + std::to_string(sheetSize.width) + "x"
-				+ std::to_string(sheetSize.height) + ", more than " + std::to_string(kMaxImageSide)
-				+ " on a side: use a smaller --cell or fewer cells");
-
-	const FrameTiming timing{ options->frame.fps, options->frame.bpm };
-	if (!session->startGl(timing.step(), &error))
-		return fail(kExitFailed, error);
-
-	// A stop asked for between cells ends the sheet unwritten; one asked for during the write
-	// waits for it, so the file is whole or absent, never the hidden partial one.
-	catchStopSignals();
-	const int cellCount = static_cast<int>(grid->cells.size());
-	RgbaImage sheet = emptySheet(sheetSize);
+	int run() override
 	{
-		ProgressBar progress(stderr, "cells", cellCount, !options->frame.quiet);
+		std::string error;
+		if (!checkSheetCellsGiven(options_, &error))
+			fail(kExitUsage, error + " (see emberlich sheet --help)");
+		const OutputPath output = checkOutput();
+		const std::unique_ptr<LabelFont> font = openFont();
+		const std::unique_ptr<PluginSession> session =
+			orFail(PluginSession::open(options_.frame.plugin, &error), kExitFailed, error);
+		const SheetGrid grid = planGrid(session->params());
+		const SheetLayout layout = layOut(grid, *font);
+		const FrameTiming timing{ options_.frame.fps, options_.frame.bpm };
+		if (!session->startGl(timing.step(), &error))
+			fail(kExitFailed, error);
+		// A stop asked for between cells ends the sheet unwritten; one asked for during the
+		// write waits for it, so the file is whole or absent, never the hidden partial one.
+		catchStopSignals();
+		const RgbaImage sheet = drawCells(*session, timing, grid, layout, *font, output);
+		if (stopAsked())
+			failStopped(output.path, static_cast<int>(grid.cells.size()), static_cast<int>(grid.cells.size()));
+		if (!writePng(output.path, sheet, &error))
+			fail(kExitFailed, error);
+		if (!options_.frame.quiet) {
+			const ImageSize size = layout.sheet();
+			std::printf("wrote %s: %d columns x %d rows = %d cells of %dx%d, sheet %dx%d\n", output.path.c_str(),
+				layout.columns, layout.rows, static_cast<int>(grid.cells.size()), layout.cell.width, layout.cell.height,
+				size.width, size.height);
+		}
+		return kExitOk;
+	}
+
+private:
+	OutputPath checkOutput() const
+	{
+		std::string error;
+		const OutputPath output = *orFail(classifyOutput(options_.output, &error), kExitUsage, error);
+		if (output.kind != OutputKind::Png) {
+			fail(kExitUsage, "a sheet is one picture: give a .png name without a frame number, not '" + options_.output
+					+ "'");
+		}
+		if (!checkFolderWritable(output.folder, &error))
+			fail(kExitUsage, error);
+		return output;
+	}
+
+	std::unique_ptr<LabelFont> openFont() const
+	{
+		std::string error;
+		const std::string path = options_.font.empty() ? defaultLabelFontPath() : options_.font;
+		return orFail(LabelFont::open(path, labelPixelHeight(options_.cell), &error), kExitFailed, error);
+	}
+
+	// The cells, each with the --set values every cell shares.
+	SheetGrid planGrid(const std::vector<host::ParamDesc>& params) const
+	{
+		std::string error;
+		const std::vector<ParamSetting> shared =
+			*orFail(resolveSettings(params, options_.frame.sets, &error), kExitUsage, error);
+		for (const ParamSetting& setting : shared) {
+			if (setting.isRamp())
+				fail(kExitUsage, setting.name + "=" + setting.valueText
+						+ ": a cell shows one moment, so nothing ramps on a sheet; use a value or an axis");
+		}
+		return *orFail(sheetGrid(options_, params, shared, &error), kExitUsage, error);
+	}
+
+	SheetLayout layOut(const SheetGrid& grid, const LabelFont& font) const
+	{
+		SheetLayout layout;
+		layout.columns = grid.columns;
+		layout.rows = grid.rows;
+		layout.cell = options_.cell;
+		layout.labelLines = grid.labelLines;
+		layout.lineHeight = font.lineHeight();
+		const ImageSize size = layout.sheet();
+		if (size.width > kMaxImageSide || size.height > kMaxImageSide) {
+			fail(kExitUsage, "the sheet would be " + std::to_string(size.width) + "x" + std::to_string(size.height)
+					+ ", more than " + std::to_string(kMaxImageSide) + " on a side: use a smaller --cell or fewer cells");
+		}
+		return layout;
+	}
+
+	// Each cell is its own instance from time zero, so every cell shows the same moment.
+	RgbaImage drawCells(const PluginSession& session, const FrameTiming& timing, const SheetGrid& grid,
+		const SheetLayout& layout, const LabelFont& font, const OutputPath& output) const
+	{
+		std::string error;
+		const int cellCount = static_cast<int>(grid.cells.size());
+		RgbaImage sheet = emptySheet(layout.sheet());
+		ProgressBar progress(stderr, "cells", cellCount, !options_.frame.quiet);
 		std::vector<std::uint8_t> pixels;
 		for (int at = 0; at < cellCount; ++at) {
-			if (stopAsked()) {
-				progress.finish();
-				return stopped(output->path, at, cellCount);
-			}
-			const SheetCell& cell = grid->cells[static_cast<std::size_t>(at)];
+			if (stopAsked())
+				failStopped(output.path, at, cellCount);
+			const SheetCell& cell = grid.cells[static_cast<std::size_t>(at)];
 			const int x = layout.cellX(at % layout.columns);
 			const int row = at / layout.columns;
-			// Each cell is its own instance from time zero, so every cell shows the same moment.
-			const std::unique_ptr<RenderInstance> instance = RenderInstance::create(*session, layout.cell,
-				cell.settings, timing, &error);
-			if (!instance || !instance->warmUp(static_cast<int>(options->frame.warmUpFrames()), &error)
-				|| !instance->renderFrame(&pixels, &error)) {
-				progress.finish();
-				return fail(kExitFailed, error);
-			}
+			const std::unique_ptr<RenderInstance> instance =
+				RenderInstance::create(session, layout.cell, cell.settings, timing, &error);
+			if (!instance || !instance->warmUp(static_cast<int>(options_.frame.warmUpFrames()), &error)
+				|| !instance->renderFrame(&pixels, &error))
+				fail(kExitFailed, error);
 			blit(overBlackFromGlFrame(pixels, layout.cell.width, layout.cell.height), &sheet, x, layout.cellY(row));
 			for (std::size_t line = 0; line < cell.labels.size(); ++line) {
-				font->draw(&sheet, x, layout.labelTop(row, static_cast<int>(line)) + font->ascent(), cell.labels[line],
+				font.draw(&sheet, x, layout.labelTop(row, static_cast<int>(line)) + font.ascent(), cell.labels[line],
 					kLabelColour, layout.cell.width);
 			}
 			progress.advance();
 		}
+		return sheet;
 	}
-	if (stopAsked())
-		return stopped(output->path, cellCount, cellCount);
-	if (!writePng(output->path, sheet, &error))
-		return fail(kExitFailed, error);
-	if (options->frame.quiet)
-		return kExitOk;
-	std::printf("wrote %s: %d columns x %d rows = %d cells of %dx%d, sheet %dx%d\n", output->path.c_str(),
-		layout.columns, layout.rows, static_cast<int>(grid->cells.size()), layout.cell.width, layout.cell.height, sheetSize.width,
-		sheetSize.height);
-	return kExitOk;
+
+	SheetOptions options_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> defineSheet(CLI::App* app)
+{
+	return std::make_unique<SheetCommand>(app);
 }
 
 }  // namespace tools

@@ -27,15 +27,4 @@ std::unique_ptr<host::PluginModule> openPlugin(const std::string& path, std::str
 	return module;
 }
 
-std::unique_ptr<host::PluginModule> loadPlugin(const std::string& path)
-{
-	std::string error;
-	std::unique_ptr<host::PluginModule> module = openPlugin(path, &error);
-	if (!module && path.empty())
-		std::fprintf(stderr, "emberlich: %s\n", error.c_str());
-	else if (!module)
-		std::fprintf(stderr, "emberlich: cannot load plugin %s: %s\n", path.c_str(), error.c_str());
-	return module;
-}
-
 }  // namespace tools

@@ -11,7 +11,4 @@ namespace tools {
 // Null with the loader's message in `error`.
 std::unique_ptr<host::PluginModule> openPlugin(const std::string& path, std::string* error);
 
-// Null after printing the loader's message on stderr.
-std::unique_ptr<host::PluginModule> loadPlugin(const std::string& path);
-
 }  // namespace tools

@@ -1,0 +1,69 @@
+#include "PlannedValues.h"
+
+#include "tools/cli/ClipValues.h"
+#include "tools/cli/Command.h"
+#include "tools/session/PluginLocation.h"
+#include "tools/session/PluginSession.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+// Relative names in a command line are the working folder's, as for the tool.
+class InFolder {
+public:
+	explicit InFolder(const std::string& folder)
+	{
+		char here[4096];
+		previous_ = getcwd(here, sizeof here) ? here : ".";
+		EXPECT_EQ(chdir(folder.c_str()), 0) << folder;
+	}
+	~InFolder() { (void)chdir(previous_.c_str()); }
+
+private:
+	std::string previous_;
+};
+
+}  // namespace
+
+Series plannedValues(const std::vector<std::string>& args, const std::string& folder)
+{
+	const InFolder inFolder(folder);
+	std::string error;
+	const std::optional<tools::RenderOptions> options = tools::parseRenderOptions(args, &error);
+	EXPECT_TRUE(options) << error;
+	if (!options)
+		return {};
+	const std::unique_ptr<tools::PluginSession> session = tools::PluginSession::open(options->frame.plugin, &error);
+	EXPECT_TRUE(session) << error;
+	if (!session)
+		return {};
+	std::optional<tools::audio::RenderAudio> track;
+	long frames = options->frames;
+	if (!options->audio.file.empty()) {
+		track = tools::audio::RenderAudio::prepare(options->audio, options->frame.bpm, &error);
+		EXPECT_TRUE(track) << error;
+		if (!track)
+			return {};
+		// As a render of a sequence or a clip: the track's length unless --frames says otherwise.
+		if (!options->audio.framesGiven)
+			frames = track->framesFor(options->frame.fps);
+	}
+	Series series;
+	try {
+		std::vector<std::string> notes;
+		const tools::ClipValues values =
+			tools::ClipValues::plan(*options, frames, session->params(), track ? &*track : nullptr, &notes);
+		std::vector<float> frame;
+		for (long at = 0; at < frames; ++at) {
+			values.at(at, &frame);
+			for (const host::ParamDesc& desc : session->params())
+				series[desc.name].push_back(frame[desc.index]);
+		}
+	} catch (const tools::CommandFailure& failure) {
+		ADD_FAILURE() << failure.message;
+	}
+	return series;
+}

@@ -1,0 +1,10 @@
+#include "tools/cli/Command.h"
+
+namespace tools {
+
+void fail(int code, const std::string& message)
+{
+	throw CommandFailure{ code, message };
+}
+
+}  // namespace tools

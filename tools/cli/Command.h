@@ -1,0 +1,49 @@
+#pragma once
+// The tool's commands. Each defines its options on its own CLI11 subcommand of `emberlich`, so
+// the top-level help and every command's help come from the same definitions, and runs once the
+// whole command line has parsed. A command that cannot go on calls fail(), and the entry point
+// prints the one line and returns the exit code.
+
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <string>
+
+namespace tools {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;  // the plugin or the system failed
+constexpr int kExitUsage = 2;   // the command line was wrong
+
+// What fail() throws; printed as "emberlich COMMAND: MESSAGE".
+struct CommandFailure {
+	int code;
+	std::string message;
+};
+
+[[noreturn]] void fail(int code, const std::string& message);
+
+// The value, or fail(code, error) when there is none.
+template <typename T>
+T orFail(T value, int code, const std::string& error)
+{
+	if (!value)
+		fail(code, error);
+	return value;
+}
+
+class Command {
+public:
+	virtual ~Command() = default;
+	// After the command line parsed. Returns the exit code, or fails.
+	virtual int run() = 0;
+};
+
+// Each defines its command's options on `app` and returns the command that will read them.
+std::unique_ptr<Command> defineInfo(CLI::App* app);
+std::unique_ptr<Command> defineRender(CLI::App* app);
+std::unique_ptr<Command> defineSheet(CLI::App* app);
+std::unique_ptr<Command> defineAnalyse(CLI::App* app);
+std::unique_ptr<Command> defineView(CLI::App* app);
+
+}  // namespace tools

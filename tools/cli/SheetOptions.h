@@ -1,0 +1,31 @@
+#pragma once
+// The command line of `emberlich sheet`, parsed without touching the plugin.
+
+#include "tools/cli/SharedOptions.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+constexpr long kDefaultPresetsPerRow = 4;
+constexpr long kMaxPresetsPerRow = 64;
+
+struct SheetOptions {
+	FrameOptions frame;
+	ImageSize cell{ 256, 144 };
+	std::string columns;  // axis texts, e.g. "Palette" or "Turn=-90:90:5"; empty when not given
+	std::string rows;
+	std::vector<std::string> presets;  // preset files, one cell each, instead of the axes
+	std::optional<long> perRow;        // preset cells to a row; none: kDefaultPresetsPerRow
+	std::string output = "emberlich_sheet.png";
+	std::string font;  // empty: the font found when the tool was built
+};
+
+void defineSheetOptions(CLI::App* app, SheetOptions* options);
+
+// A sheet's cells come from one or two axes or from preset files, never both.
+bool checkSheetCellsGiven(const SheetOptions& options, std::string* error);
+
+}  // namespace tools

@@ -1,0 +1,357 @@
+#include "tools/view/LiveView.h"
+
+#include "host/HostGl.h"
+#include "tools/base/Timing.h"
+#include "tools/image/PngFile.h"
+#include "tools/params/ParamFiles.h"
+#include "tools/session/RenderInstance.h"
+#include "tools/view/GpuFrameTimer.h"
+#include "tools/view/ParamPanel.h"
+#include "tools/view/TapTempo.h"
+#include "tools/view/ViewLayout.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+namespace tools::view {
+namespace {
+
+// The fraction of a beat the beat light stays lit.
+constexpr double kBeatLightShare = 0.2;
+constexpr int kCheckerSide = 16;
+
+using Clock = std::chrono::steady_clock;
+
+// A key pressed since the last look, unless ImGui has the keyboard (a text field).
+class KeyPresses {
+public:
+	explicit KeyPresses(GLFWwindow* window) : window_(window) {}
+	bool pressed(int key)
+	{
+		const bool down = glfwGetKey(window_, key) == GLFW_PRESS;
+		bool& was = down_[key];
+		const bool fresh = down && !was;
+		was = down;
+		return fresh && !ImGui::GetIO().WantCaptureKeyboard;
+	}
+
+private:
+	GLFWwindow* window_;
+	bool down_[GLFW_KEY_LAST + 1] = {};
+};
+
+// The plugin's frame, already premultiplied, drawn without ImGui's straight-alpha blend.
+void premultipliedBlend(const ImDrawList*, const ImDrawCmd*)
+{
+	glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void drawChecker(ImDrawList* list, ImVec2 topLeft, ImVec2 bottomRight, const PictureRect& rect)
+{
+	list->AddRectFilled(topLeft, bottomRight, IM_COL32(204, 204, 204, 255));
+	for (int y = 0; y < rect.height; y += kCheckerSide) {
+		for (int x = (y / kCheckerSide) % 2 == 0 ? kCheckerSide : 0; x < rect.width; x += 2 * kCheckerSide) {
+			list->AddRectFilled(ImVec2(topLeft.x + static_cast<float>(x), topLeft.y + static_cast<float>(y)),
+				ImVec2(std::min(bottomRight.x, topLeft.x + static_cast<float>(x + kCheckerSide)),
+					std::min(bottomRight.y, topLeft.y + static_cast<float>(y + kCheckerSide))),
+				IM_COL32(153, 153, 153, 255));
+		}
+	}
+}
+
+void drawPicture(const RenderInstance& instance, ImageSize window, bool checker)
+{
+	const PictureRect rect = pictureRect(window, instance.size());
+	ImDrawList* list = ImGui::GetBackgroundDrawList();
+	const ImVec2 topLeft(static_cast<float>(rect.x), static_cast<float>(rect.y));
+	const ImVec2 bottomRight(static_cast<float>(rect.x + rect.width), static_cast<float>(rect.y + rect.height));
+	if (checker)
+		drawChecker(list, topLeft, bottomRight, rect);
+	list->AddCallback(premultipliedBlend, nullptr);
+	// GL rows run bottom-up, so the texture is shown flipped.
+	const ImTextureID texture = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(instance.target().texture()));
+	list->AddImage(texture, topLeft, bottomRight, ImVec2(0.0f, 1.0f), ImVec2(1.0f, 0.0f));
+	list->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+}
+
+double median(std::vector<float> values)
+{
+	if (values.empty())
+		return 0.0;
+	std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+	return static_cast<double>(values[values.size() / 2]);
+}
+
+class LiveView {
+public:
+	LiveView(const LiveViewSettings& settings, PluginSession& session, ViewWindow& window,
+		std::unique_ptr<RenderInstance> instance, std::vector<float> values, const audio::RenderAudio* track)
+		: settings_(settings), session_(session), window_(window), instance_(std::move(instance)),
+		  panel_(session.params(), std::move(values)), tempo_(startingBpm(settings.bpm, track)), keys_(window.handle()),
+		  track_(track), script_(!settings.screenshot.empty()),
+		  step_(std::min(1.0 / settings.fps, kLargestPluginStep)),
+		  trackSeconds_(track ? static_cast<double>(track->framesFor(settings.fps)) / settings.fps : 0.0)
+	{
+		fpsCap_ = static_cast<float>(settings.fps);
+		checker_ = settings.checker;
+		instance_->followBeats([this](double) { return beat_; });
+	}
+
+	bool run(std::string* error)
+	{
+		lastFrame_ = started_ = Clock::now();
+		while (!window_.closeAsked()) {
+			window_.beginFrame();
+			const bool saveAsked = readKeys();
+			const Clock::time_point now = Clock::now();
+			const double elapsed = std::chrono::duration<double>(now - lastFrame_).count();
+			lastFrame_ = now;
+			if ((!paused_ || stepOnce_ || script_) && !drawPluginFrame(elapsed, error))
+				return false;
+			stepOnce_ = false;
+			if (saveAsked)
+				saveStill();
+			drawPicture(*instance_, window_.framebufferSize(), checker_);
+			drawPanel();
+			window_.endFrame();
+			if (script_ && framesDrawn_ >= settings_.screenshotAfter)
+				return writeScreenshot(error);
+			window_.swap();
+			waitForFrameCap(now);
+		}
+		return true;
+	}
+
+private:
+	// Space pauses, the right arrow steps one frame, F toggles full screen; S asks for a still,
+	// which is saved once the frame is drawn.
+	bool readKeys()
+	{
+		if (keys_.pressed(GLFW_KEY_SPACE))
+			paused_ = !paused_;
+		if (keys_.pressed(GLFW_KEY_RIGHT))
+			stepOnce_ = true;
+		if (keys_.pressed(GLFW_KEY_F))
+			window_.toggleFullScreen();
+		return keys_.pressed(GLFW_KEY_S);
+	}
+
+	// A script's frames step as the renderer's do; on a desktop the clock follows the wall.
+	bool drawPluginFrame(double elapsed, std::string* error)
+	{
+		seconds_ += script_ ? step_ : std::min(elapsed, kLargestPluginStep);
+		const double inTrack = trackTime();
+		if (track_)
+			track_->levelInto(inTrack, &panel_.values());
+		beat_ = track_ ? track_->beatAt(inTrack) : std::nullopt;
+		if (!beat_)
+			beat_ = BeatCue{ tempo_.bpm(), tempo_.barPhase(seconds_) };
+		timer_.begin();
+		const bool drawn = instance_->applyValues(panel_.values(), error) && instance_->drawFrame(error);
+		timer_.end();
+		framesDrawn_ += drawn ? 1 : 0;
+		return drawn;
+	}
+
+	// Where the view is in the track, which plays in a loop.
+	double trackTime() const { return track_ ? std::fmod(seconds_, std::max(trackSeconds_, step_)) : 0.0; }
+
+	void drawPanel()
+	{
+		ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+		ImGui::SetNextWindowSize(
+			ImVec2(static_cast<float>(kPanelWidth), static_cast<float>(window_.framebufferSize().height)));
+		ImGui::Begin("emberlich view", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize
+			| ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoTitleBar);
+		ImGui::PushItemWidth(-110.0f);
+		drawStatus();
+		drawTransport();
+		drawTempo();
+		drawPresetRow();
+		ImGui::Separator();
+		panel_.draw([this](FFUInt32 index) { return instance_->displayText(index); });
+		ImGui::PopItemWidth();
+		ImGui::End();
+	}
+
+	void drawStatus()
+	{
+		ImGui::TextUnformatted(session_.path().c_str());
+		ImGui::Text("%dx%d, frame %ld, %.1f ms on the GPU", instance_->size().width, instance_->size().height,
+			framesDrawn_, static_cast<double>(timer_.latest()));
+		const std::vector<float>& times = timer_.history();
+		ImGui::PlotLines("##frame times", times.data(), static_cast<int>(times.size()), 0, "GPU ms per frame", 0.0f,
+			FLT_MAX, ImVec2(0.0f, 40.0f));
+	}
+
+	void drawTransport()
+	{
+		if (ImGui::Button(paused_ ? "Play (space)" : "Pause (space)"))
+			paused_ = !paused_;
+		ImGui::SameLine();
+		if (ImGui::Button("Step (right)"))
+			stepOnce_ = true;
+		ImGui::SameLine();
+		ImGui::Checkbox("Checker", &checker_);
+		ImGui::SliderFloat("fps cap", &fpsCap_, 0.0f, 120.0f, fpsCap_ <= 0.0f ? "none" : "%.0f");
+	}
+
+	// The BPM field and tap button, the beat light (following the beat the plugin was sent, the
+	// track's when one plays) and where the track is.
+	void drawTempo()
+	{
+		float bpm = tempo_.bpm();
+		if (ImGui::DragFloat("BPM", &bpm, 0.1f, 20.0f, 300.0f, "%.1f"))
+			tempo_.setBpm(bpm);
+		if (ImGui::Button("Tap"))
+			tempo_.tap(seconds_);
+		ImGui::SameLine();
+		const double beats = beat_ ? beat_->barPhase * kBeatsPerBar : 0.0;
+		const bool lit = beat_ && beats - std::floor(beats) < kBeatLightShare;
+		ImGui::ColorButton("beat", lit ? ImVec4(1.0f, 0.55f, 0.1f, 1.0f) : ImVec4(0.2f, 0.2f, 0.2f, 1.0f),
+			ImGuiColorEditFlags_NoTooltip, ImVec2(20.0f, 20.0f));
+		if (track_) {
+			ImGui::SameLine();
+			ImGui::Text("audio %.1f s of %.1f s, %.1f bpm%s", trackTime(), trackSeconds_,
+				beat_ ? static_cast<double>(beat_->bpm) : 0.0, track_->drivesLevel() ? "" : ", level by hand");
+		}
+	}
+
+	void drawPresetRow()
+	{
+		std::string error;
+		ImGui::InputText("##preset", presetPath_, sizeof presetPath_);
+		ImGui::SameLine();
+		if (ImGui::Button("Save")) {
+			note_ = writePreset(presetPath_, session_.params(), panel_.values(), &error)
+				? std::string("saved ") + presetPath_ : error;
+		}
+		ImGui::SameLine();
+		if (ImGui::Button("Load"))
+			loadPreset(presetPath_);
+		if (ImGui::Button("Save still (S)"))
+			saveStill();
+		ImGui::SameLine();
+		ImGui::TextUnformatted(note_.c_str());
+	}
+
+	void loadPreset(const std::string& path)
+	{
+		std::string error;
+		const std::optional<std::vector<ParamSetting>> settings = readPreset(path, session_.params(), &error);
+		if (!settings) {
+			note_ = error;
+			return;
+		}
+		for (const ParamSetting& setting : *settings) {
+			for (const ParamValue& value : setting.values)
+				panel_.values()[value.index] = value.value;
+		}
+		note_ = "loaded " + path;
+	}
+
+	// The preview at its own size, and its settings beside it.
+	void saveStill()
+	{
+		std::string error;
+		char stem[64];
+		std::snprintf(stem, sizeof stem, "emberlich_view_%03d", stillsSaved_ + 1);
+		const std::vector<std::uint8_t> pixels = instance_->target().readPixels();
+		const RgbaImage still = straightFromGlFrame(pixels, instance_->size().width, instance_->size().height);
+		if (!writePng(std::string(stem) + ".png", still, &error)
+			|| !writePreset(std::string(stem) + ".json", session_.params(), panel_.values(), &error)) {
+			note_ = error;
+			return;
+		}
+		++stillsSaved_;
+		note_ = std::string("saved ") + stem + ".png and .json";
+	}
+
+	bool writeScreenshot(std::string* error)
+	{
+		const RgbaImage shot = window_.readBack();
+		if (!writePng(settings_.screenshot, shot, error))
+			return false;
+		const double wall = std::chrono::duration<double>(Clock::now() - started_).count();
+		std::printf("wrote %s: %dx%d window, %ld frames at %dx%d, %.0f ms per frame, %.1f ms on the GPU (median)\n",
+			settings_.screenshot.c_str(), shot.width, shot.height, framesDrawn_, instance_->size().width,
+			instance_->size().height, wall * 1000.0 / static_cast<double>(framesDrawn_), median(timer_.history()));
+		return true;
+	}
+
+	void waitForFrameCap(Clock::time_point frameStart) const
+	{
+		if (script_ || fpsCap_ <= 0.0f)
+			return;
+		std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
+			std::chrono::duration<double>(1.0 / static_cast<double>(fpsCap_))));
+	}
+
+	const LiveViewSettings& settings_;
+	PluginSession& session_;
+	ViewWindow& window_;
+	std::unique_ptr<RenderInstance> instance_;
+	ParamPanel panel_;
+	TapTempo tempo_;
+	GpuFrameTimer timer_;
+	KeyPresses keys_;
+	const audio::RenderAudio* track_;
+	const bool script_;
+	const double step_;          // a script's fixed step
+	const double trackSeconds_;  // the track's length, rounded to whole frames
+
+	// What the user changes while watching, beside the parameters themselves.
+	bool paused_ = false;
+	bool stepOnce_ = false;
+	bool checker_ = false;
+	float fpsCap_ = 0.0f;
+	char presetPath_[256] = "emberlich_view.json";
+	std::string note_;  // the last save or load, shown in the panel
+	int stillsSaved_ = 0;
+
+	double seconds_ = 0.0;  // the view's clock: what the beat and the track follow
+	long framesDrawn_ = 0;
+	std::optional<BeatCue> beat_;
+	Clock::time_point started_;
+	Clock::time_point lastFrame_;
+};
+
+}  // namespace
+
+ImageSize defaultWindowSize(ImageSize preview)
+{
+	const double scale = std::min({ 4.0, 920.0 / preview.width, 720.0 / preview.height });
+	return { kPanelWidth + static_cast<int>(std::lround(preview.width * scale)),
+		std::max(480, static_cast<int>(std::lround(preview.height * scale))) };
+}
+
+float startingBpm(std::optional<float> given, const audio::RenderAudio* track)
+{
+	if (given)
+		return *given;
+	const std::optional<BeatCue> trackBeat = track ? track->beatAt(0.0) : std::nullopt;
+	return trackBeat ? trackBeat->bpm : kDefaultBpm;
+}
+
+bool runLiveView(const LiveViewSettings& settings, PluginSession& session, ViewWindow& window,
+	std::vector<float> values, const audio::RenderAudio* track, std::string* error)
+{
+	// A script's frames step as the renderer's do; on a desktop the plugin keeps its own clock.
+	const bool script = !settings.screenshot.empty();
+	session.useCurrentGl(script ? std::optional<double>(std::min(1.0 / settings.fps, kLargestPluginStep)) : std::nullopt);
+	std::unique_ptr<RenderInstance> instance =
+		RenderInstance::create(session, settings.preview, {}, FrameTiming{ settings.fps, std::nullopt }, error);
+	if (!instance)
+		return false;
+	LiveView view(settings, session, window, std::move(instance), std::move(values), track);
+	return view.run(error);
+}
+
+}  // namespace tools::view

@@ -1,0 +1,42 @@
+#pragma once
+// The live view's loop: each frame steps the clock, sends the beat (the track's, or the tap
+// tempo's), draws the plugin into its host framebuffer at the preview size and shows it scaled
+// beside a panel of the parameters, tempo, presets and stills. With a screenshot it draws a set
+// number of frames at the renderer's fixed step, writes the window and ends.
+
+#include "tools/audio/RenderAudio.h"
+#include "tools/base/ImageSize.h"
+#include "tools/session/PluginSession.h"
+#include "tools/view/ViewWindow.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tools::view {
+
+constexpr float kDefaultBpm = 120.0f;
+
+struct LiveViewSettings {
+	ImageSize preview;
+	double fps = 30.0;         // a script's fixed step is 1/fps; on a desktop, the cap to start with
+	std::optional<float> bpm;  // none: startingBpm's choice
+	bool checker = false;
+	std::string screenshot;    // empty: run until the window closes
+	long screenshotAfter = 0;  // frames drawn before the screenshot
+};
+
+// The window's size when none is given: the panel beside the preview enlarged up to four times,
+// at most 920x720.
+ImageSize defaultWindowSize(ImageSize preview);
+
+// The tempo the BPM field starts at: the one given, else the track's at its start (what the
+// beat light follows), else kDefaultBpm.
+float startingBpm(std::optional<float> given, const audio::RenderAudio* track);
+
+// Runs the view in `window` (its context current) until it closes, or until the screenshot is
+// written. `values` are the parameters to start from. False with an error.
+bool runLiveView(const LiveViewSettings& settings, PluginSession& session, ViewWindow& window,
+	std::vector<float> values, const audio::RenderAudio* track, std::string* error);
+
+}  // namespace tools::view
