@@ -1,12 +1,12 @@
 // The tool's command-line rules, checked in-process against the real plugin's parameter table.
 
+#include "tools/base/ProgressBar.h"
+#include "tools/cli/RenderOptions.h"
+#include "tools/image/RgbaImage.h"
 #include "tools/output/OutputPath.h"
 #include "tools/params/ParamSettings.h"
 #include "tools/session/PluginLocation.h"
 #include "tools/session/PluginSession.h"
-#include "tools/base/ProgressBar.h"
-#include "tools/cli/RenderOptions.h"
-#include "tools/image/RgbaImage.h"
 #include "tools/sheet/SheetAxis.h"
 #include "tools/sheet/SheetLayout.h"
 

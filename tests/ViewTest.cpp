@@ -4,8 +4,8 @@
 #include "RenderToolRun.h"
 
 #include "tools/output/VideoPipe.h"
-#include "tools/view/TapTempo.h"
 #include "tools/view/LiveView.h"
+#include "tools/view/TapTempo.h"
 #include "tools/view/ViewLayout.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // grid as ticks (downbeats taller), the waveform, the level of the bass, mid and treble bands
 // and the Audio Level a render sends, each in its own lane and colour over one time axis.
 
+#include "tools/audio/TrackOverview.h"
+#include "tools/base/ImageSize.h"
 #include "tools/image/LabelFont.h"
 #include "tools/image/RgbaImage.h"
-#include "tools/base/ImageSize.h"
-#include "tools/audio/TrackOverview.h"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "tools/audio/ParamMaps.h"
 
-#include "tools/params/ParamSettings.h"
 #include "tools/base/Numbers.h"
+#include "tools/params/ParamSettings.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #include "tools/audio/RenderAudio.h"
 
-#include "tools/params/ParamSettings.h"
 #include "tools/audio/AudioDecode.h"
+#include "tools/params/ParamSettings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 
 #include "host/ParamDesc.h"
 #include "tools/audio/AudioOptions.h"
-#include "tools/output/Ffmpeg.h"
 #include "tools/audio/ParamMaps.h"
 #include "tools/audio/TrackCues.h"
+#include "tools/output/Ffmpeg.h"
 
 #include <functional>
 #include <optional>

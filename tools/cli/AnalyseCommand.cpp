@@ -2,15 +2,15 @@
 // as CSV, read with the render's own audio options so it shows exactly what that render uses.
 
 #include "tools/analyse/AnalysisPlot.h"
-#include "tools/cli/Command.h"
-#include "tools/output/OutputPath.h"
-#include "tools/image/PngFile.h"
-#include "tools/base/FileBeside.h"
-#include "tools/cli/AudioOptions.h"
-#include "tools/cli/SharedOptions.h"
-#include "tools/base/TextFile.h"
 #include "tools/analyse/FrameTable.h"
 #include "tools/audio/TrackOverview.h"
+#include "tools/base/FileBeside.h"
+#include "tools/base/TextFile.h"
+#include "tools/cli/AudioOptions.h"
+#include "tools/cli/Command.h"
+#include "tools/cli/SharedOptions.h"
+#include "tools/image/PngFile.h"
+#include "tools/output/OutputPath.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
 // `emberlich info`: the plugin's identity and parameter table, read through plugMain alone.
 
 #include "host/PluginHost.h"
+#include "tools/base/TextTable.h"
 #include "tools/cli/Command.h"
 #include "tools/cli/SharedOptions.h"
 #include "tools/session/LoadPlugin.h"
-#include "tools/base/TextTable.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,18 +1,18 @@
 // `emberlich sheet`: a grid of small renders over one or two parameters, or one per preset
 // file, each cell labelled.
 
+#include "tools/base/ProgressBar.h"
+#include "tools/base/StopSignal.h"
 #include "tools/cli/Command.h"
+#include "tools/cli/SheetOptions.h"
 #include "tools/image/LabelFont.h"
+#include "tools/image/PngFile.h"
 #include "tools/output/OutputPath.h"
 #include "tools/params/ParamFiles.h"
-#include "tools/image/PngFile.h"
 #include "tools/session/PluginSession.h"
-#include "tools/base/ProgressBar.h"
 #include "tools/session/RenderInstance.h"
-#include "tools/cli/SheetOptions.h"
 #include "tools/sheet/SheetAxis.h"
 #include "tools/sheet/SheetLayout.h"
-#include "tools/base/StopSignal.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #pragma once
 // Where rendered frames go: one PNG, a numbered PNG sequence, or a clip through ffmpeg.
 
-#include "tools/output/OutputPath.h"
 #include "tools/base/ImageSize.h"
+#include "tools/output/OutputPath.h"
 #include "tools/output/VideoPipe.h"
 
 #include <cstdint>

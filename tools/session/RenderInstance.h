@@ -3,10 +3,10 @@
 // every frame, each frame drawn into a host framebuffer and read back.
 
 #include "host/HostFramebuffer.h"
-#include "tools/params/ParamSettings.h"
-#include "tools/session/PluginSession.h"
 #include "tools/base/ImageSize.h"
 #include "tools/base/Timing.h"
+#include "tools/params/ParamSettings.h"
+#include "tools/session/PluginSession.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,8 +2,8 @@
 // The view's window: GLFW with an OpenGL 4.1 core context, and Dear ImGui drawing into it
 // through its GLFW and OpenGL 3 backends. One per process.
 
-#include "tools/image/RgbaImage.h"
 #include "tools/base/ImageSize.h"
+#include "tools/image/RgbaImage.h"
 
 #include <memory>
 #include <string>
