@@ -212,29 +212,33 @@ private:
 			failStopped(output, 0, options_.frames);
 	}
 
+	// A sequence's folder when it is missing, then the writer: a clip starts its encoder here.
+	std::unique_ptr<FrameWriter> openWriter(const OutputPath& output, const audio::RenderAudio* track)
+	{
+		if (makeFolder_) {
+			if (mkdir(output.folder.c_str(), 0777) != 0 && !isFolder(output.folder))
+				fail(kExitFailed, "cannot make the sequence's folder '" + output.folder + "'");
+			madeFolder_.path = output.folder;
+		}
+		std::string error;
+		const std::optional<ClipAudio> sound =
+			track ? std::optional<ClipAudio>(track->clipAudio(options_.frames, options_.frame.fps)) : std::nullopt;
+		return orFail(FrameWriter::open(output, options_.size, options_.frame.fps, &error, sound ? &*sound : nullptr),
+			kExitFailed, error);
+	}
+
 	// Draws the loop's held frames and every written frame, and writes them. A stop is honoured
 	// between frames and between drawing a frame and writing it, so whatever is on disk is whole.
 	// Returns the seconds it took.
 	double writeFrames(RenderInstance& instance, const ClipValues& values, LoopCrossfade* loop, const OutputPath& output,
 		const audio::RenderAudio* track)
 	{
-		std::string error;
-		MadeFolder madeFolder;
-		if (makeFolder_) {
-			if (mkdir(output.folder.c_str(), 0777) != 0 && !isFolder(output.folder))
-				fail(kExitFailed, "cannot make the sequence's folder '" + output.folder + "'");
-			madeFolder.path = output.folder;
-		}
-		const std::optional<ClipAudio> sound =
-			track ? std::optional<ClipAudio>(track->clipAudio(options_.frames, options_.frame.fps)) : std::nullopt;
-		const std::unique_ptr<FrameWriter> writer = orFail(
-			FrameWriter::open(output, options_.size, options_.frame.fps, &error, sound ? &*sound : nullptr),
-			kExitFailed, error);
-
+		const std::unique_ptr<FrameWriter> writer = openWriter(output, track);
 		const auto start = std::chrono::steady_clock::now();
 		const auto secondsSinceStart = [&start] {
 			return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 		};
+		std::string error;
 		{
 			ProgressBar progress(stderr, "frames", options_.frames + loop->blendFrames(), !options_.frame.quiet);
 			TimeEstimate estimate(options_.frames, loop->blendFrames(), !options_.frame.quiet);
@@ -243,21 +247,20 @@ private:
 				if (const std::optional<std::string> line = estimate.after(drawn, secondsSinceStart()))
 					progress.note(*line);
 			};
-			std::vector<std::uint8_t> pixels;
 			for (long held = 0; held < loop->blendFrames() && !stopAsked(); ++held) {
-				if (!instance.renderFrame(&pixels, &error))
+				if (!instance.renderFrame(&pixels_, &error))
 					fail(kExitFailed, error);
-				loop->hold(std::move(pixels));
+				loop->hold(std::move(pixels_));
 				drawnOne(held + 1);
 			}
 			for (long frame = 0; frame < options_.frames && !stopAsked(); ++frame) {
 				values.at(frame, &values_);
-				if (!instance.applyValues(values_, &error) || !instance.renderFrame(&pixels, &error))
+				if (!instance.applyValues(values_, &error) || !instance.renderFrame(&pixels_, &error))
 					fail(kExitFailed, error);
 				if (stopAsked())
 					break;
-				loop->mixInto(frame, &pixels);
-				if (!writer->write(pixels, &error))
+				loop->mixInto(frame, &pixels_);
+				if (!writer->write(pixels_, &error))
 					fail(kExitFailed, error);
 				drawnOne(loop->blendFrames() + frame + 1);
 			}
@@ -291,8 +294,11 @@ private:
 	}
 
 	RenderOptions options_;
-	bool makeFolder_ = false;    // a sequence's own folder is made before its first frame
-	std::vector<float> values_;  // one frame's values, kept so a frame allocates nothing new
+	bool makeFolder_ = false;  // a sequence's own folder is made before its first frame
+	MadeFolder madeFolder_;    // goes again if no frame landed in it
+	// One frame's values and pixels, kept from frame to frame.
+	std::vector<float> values_;
+	std::vector<std::uint8_t> pixels_;
 };
 
 }  // namespace
