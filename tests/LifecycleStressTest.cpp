@@ -1,7 +1,7 @@
 // A host session lasts for hours: instances come and go with every clip, two may draw in turn,
 // and hosts with several output windows give each its own context. Through the real plugin
-// binary, counted rather than timed: a thousand instances made, drawn and freed, then two
-// interleaved, then one in each of two unshared contexts. Every GL object the plugin made must
+// binary, counted rather than timed: a thousand instances made, drawn and freed (a few under the
+// sanitizers), then two interleaved, then one in each of two unshared contexts. Every GL object the plugin made must
 // be gone afterwards in every context, and memory must stop growing once the first few hundred
 // instances have warmed the driver's caches.
 
@@ -28,26 +28,31 @@ namespace {
 
 constexpr int kWidth = 64;
 constexpr int kHeight = 36;
-constexpr int kCycles = 1000;
-constexpr int kFramesPerCycle = 2;
-// Memory is measured over the second half of the cycles only: the first instances fill the
-// driver's shader and allocator caches, which then stay.
-constexpr int kSteadyCycles = 500;
-constexpr long kMaxSteadyGrowthKb = 1024;
-
 // AddressSanitizer holds freed memory back in a quarantine of its own, so resident memory grows
 // under it whatever the plugin does; there LeakSanitizer answers for leaks instead.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kResidentMemoryMeansAnything = false;
+constexpr bool kUnderAddressSanitizer = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool kResidentMemoryMeansAnything = false;
+constexpr bool kUnderAddressSanitizer = true;
 #else
-constexpr bool kResidentMemoryMeansAnything = true;
+constexpr bool kUnderAddressSanitizer = false;
 #endif
 #else
-constexpr bool kResidentMemoryMeansAnything = true;
+constexpr bool kUnderAddressSanitizer = false;
 #endif
+constexpr bool kResidentMemoryMeansAnything = !kUnderAddressSanitizer;
+
+// A thousand cycles show memory settling; under the sanitizers, where memory says nothing and
+// each cycle costs ten times as much, a few suffice: the GL-name count below catches a single
+// object left behind by any one cycle.
+constexpr int kCycles = kUnderAddressSanitizer ? 6 : 1000;
+constexpr int kFramesPerCycle = 2;
+// Memory is measured over the second half of the cycles only: the first instances fill the
+// driver's shader and allocator caches, which then stay.
+constexpr int kSteadyCycles = kCycles / 2;
+constexpr long kMaxSteadyGrowthKb = 1024;
+
 // GL names are small integers handed out from 1 upwards; a plugin's few objects per instance
 // stay far below this unless they leak, and a leak of one object per cycle passes it.
 constexpr GLuint kHighestNameProbed = 4096;
@@ -195,7 +200,7 @@ int coveredPixels(const std::vector<std::uint8_t>& pixels)
 	return covered;
 }
 
-TEST_F(PluginLifecycle, ThousandInstancesThenTwoInterleavedThenTwoContextsLeaveNothingBehind)
+TEST_F(PluginLifecycle, ManyInstancesThenTwoInterleavedThenTwoContextsLeaveNothingBehind)
 {
 	const auto first = makeContext();
 	ASSERT_NE(first, nullptr);
@@ -203,7 +208,7 @@ TEST_F(PluginLifecycle, ThousandInstancesThenTwoInterleavedThenTwoContextsLeaveN
 	ASSERT_NE(firstTarget, nullptr);
 	const LiveGlNames firstBefore = liveGlNames();
 
-	// Made, drawn and freed a thousand times in a row.
+	// Made, drawn and freed kCycles times in a row.
 	const auto start = std::chrono::steady_clock::now();
 	long steadyStartKb = 0;
 	double steadyStartSeconds = 0.0;
