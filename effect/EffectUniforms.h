@@ -1,5 +1,6 @@
 #pragma once
-// The uniform locations of the effect's two programs, resolved once after linking.
+// The uniforms of the effect's two programs: locations resolved once after linking, each with
+// the value its program last received (fx::gl::Uniform), and the texture unit each sampler reads.
 
 #include <cstdint>
 
@@ -7,45 +8,49 @@
 
 namespace emberlich {
 
+// Each sampler reads one unit for its program's life, told once after linking.
+constexpr std::int32_t kNoiseUnit = 0;  // uNoise: the 3D noise volume
+constexpr std::int32_t kFlameUnit = 0;  // uFire: the flame buffer's colour and its mipmaps
+
 struct FireUniforms {
-	std::int32_t noise = -1;
-	std::int32_t aspect = -1;
-	std::int32_t shape = -1;
-	std::int32_t rotation = -1;
-	std::int32_t size = -1;
-	std::int32_t position = -1;
-	std::int32_t intensity = -1;
-	std::int32_t length = -1;
-	std::int32_t wind = -1;
-	std::int32_t turbulence = -1;
-	std::int32_t detail = -1;
-	std::int32_t smoke = -1;
-	std::int32_t bone = -1;
-	std::int32_t fireLevel = -1;
-	std::int32_t steps = -1;
-	std::int32_t palette = -1;
-	std::int32_t pixel = -1;
-	std::int32_t neckHang = -1;
-	std::int32_t surfaceDrift = -1;
-	std::int32_t tongueDrift = -1;
-	std::int32_t billowDrift = -1;
-	std::int32_t swirlDrift = -1;
-	std::int32_t warpDrift = -1;
-	std::int32_t streakDrift = -1;
-	std::int32_t rippleDrift = -1;
-	std::int32_t trailWander = -1;
-	std::int32_t hueShift = -1;
+	fx::gl::Uniform noise;
+	fx::gl::Uniform aspect;
+	fx::gl::Uniform shape;
+	fx::gl::Uniform rotation;
+	fx::gl::Uniform size;
+	fx::gl::Uniform position;
+	fx::gl::Uniform intensity;
+	fx::gl::Uniform length;
+	fx::gl::Uniform wind;
+	fx::gl::Uniform turbulence;
+	fx::gl::Uniform detail;
+	fx::gl::Uniform smoke;
+	fx::gl::Uniform bone;
+	fx::gl::Uniform fireLevel;
+	fx::gl::Uniform steps;
+	fx::gl::Uniform palette;
+	fx::gl::Uniform pixel;
+	fx::gl::Uniform neckHang;
+	fx::gl::Uniform surfaceDrift;
+	fx::gl::Uniform tongueDrift;
+	fx::gl::Uniform billowDrift;
+	fx::gl::Uniform swirlDrift;
+	fx::gl::Uniform warpDrift;
+	fx::gl::Uniform streakDrift;
+	fx::gl::Uniform rippleDrift;
+	fx::gl::Uniform trailWander;
+	fx::gl::Uniform hueShift;
 };
 
 struct CompositeUniforms {
-	std::int32_t fire = -1;
-	std::int32_t glow = -1;
-	std::int32_t background = -1;
-	std::int32_t backgroundColor = -1;
+	fx::gl::Uniform fire;
+	fx::gl::Uniform glow;
+	fx::gl::Uniform background;
+	fx::gl::Uniform backgroundColor;
 };
 
 // Every uniform the C++ sets, by its GLSL name.
-inline constexpr fx::gl::UniformField<FireUniforms> kFireUniformFields[] = {
+inline constexpr fx::gl::UniformField<FireUniforms, fx::gl::Uniform> kFireUniformFields[] = {
 	{"uNoise", &FireUniforms::noise},
 	{"uAspect", &FireUniforms::aspect},
 	{"uShape", &FireUniforms::shape},
@@ -75,13 +80,12 @@ inline constexpr fx::gl::UniformField<FireUniforms> kFireUniformFields[] = {
 	{"uHueShift", &FireUniforms::hueShift},
 };
 
-inline constexpr fx::gl::UniformField<CompositeUniforms> kCompositeUniformFields[] = {
+inline constexpr fx::gl::UniformField<CompositeUniforms, fx::gl::Uniform> kCompositeUniformFields[] = {
 	{"uFire", &CompositeUniforms::fire},
 	{"uGlow", &CompositeUniforms::glow},
 	{"uBg", &CompositeUniforms::background},
 	{"uBgCol", &CompositeUniforms::backgroundColor},
 };
-
 
 inline FireUniforms locateFireUniforms(const fx::gl::ShaderProgram& program)
 {

@@ -42,6 +42,7 @@ public:
 private:
 	void declareParameters();
 	bool uploadNoiseVolume();
+	void setSamplerUnits();
 	void setFireUniforms(float aspect, int bufferHeight, int steps, float level);
 	void setCompositeUniforms();
 

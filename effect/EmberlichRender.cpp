@@ -10,9 +10,6 @@
 #include <cmath>
 
 namespace emberlich {
-
-using fx::gl::gl;
-
 namespace {
 
 constexpr float kBeatDecayPerSecond = 5.0f;
@@ -50,20 +47,19 @@ void Emberlich::render(const fx::FrameInfo& frame)
 	fx::gl::DrawState& draw = drawState();
 
 	// Flame pass.
-	draw.disableBlend();
 	draw.bindTarget(flameTarget_);
 	fireProgram_.use();
-	draw.bindTexture(0, noiseVolume_);
+	draw.bindTexture(kNoiseUnit, noiseVolume_);
 	const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
 	setFireUniforms(aspect, buffer.height, quality.steps, level);
 	draw.drawFullscreen();
 
-	draw.generateMipmaps(0, flameTarget_.color);
+	draw.generateMipmaps(kFlameUnit, flameTarget_.color);
 
 	// Composite pass, replacing the host framebuffer's pixels.
 	draw.bindHost(frame.x, frame.y, width, height);
 	compProgram_.use();
-	draw.bindTexture(0, flameTarget_.color);
+	draw.bindTexture(kFlameUnit, flameTarget_.color);
 	setCompositeUniforms();
 	draw.drawFullscreen();
 }
@@ -74,36 +70,35 @@ void Emberlich::setFireUniforms(float aspect, int bufferHeight, int steps, float
 	const Vec3 wind = windDirection(rotation, paramValue(windAngle_));
 	const float size = paramValue(size_);
 
-	const FireUniforms& at = fireUniforms_;
-	gl.glUniform1i(at.noise, 0);
-	gl.glUniform1f(at.aspect, aspect);
+	// Each sends only a value its program does not have yet; the samplers were set at linking.
+	FireUniforms& at = fireUniforms_;
+	at.aspect.setFloat(aspect);
 	setNoiseDrifts(at, noiseDrifts(clock_.time, wind));
-	gl.glUniform1i(at.shape, optionIndex(paramValue(shape_)));
-	gl.glUniformMatrix3fv(at.rotation, 1, GL_FALSE, rotation.m);
-	gl.glUniform1f(at.size, size);
-	gl.glUniform2f(at.position, paramValue(positionX_), paramValue(positionY_));
-	gl.glUniform1f(at.intensity, paramValue(intensity_));
-	gl.glUniform1f(at.length, paramValue(flameLength_));
-	gl.glUniform3f(at.wind, wind.x, wind.y, wind.z);
-	gl.glUniform1f(at.turbulence, paramValue(turbulence_));
-	gl.glUniform1f(at.detail, paramValue(detail_));
-	gl.glUniform1f(at.smoke, paramValue(smoke_));
-	gl.glUniform1f(at.bone, paramValue(showBone_));
-	gl.glUniform1f(at.fireLevel, fireLevel(level));
-	gl.glUniform1i(at.steps, steps);
-	gl.glUniform1i(at.palette, optionIndex(paramValue(palette_)));
-	gl.glUniform1f(at.pixel, 1.0f / (static_cast<float>(bufferHeight) * std::max(size, kMinSize)));
+	at.shape.setInt(optionIndex(paramValue(shape_)));
+	at.rotation.setMat3(rotation.m);
+	at.size.setFloat(size);
+	at.position.setVec2(paramValue(positionX_), paramValue(positionY_));
+	at.intensity.setFloat(paramValue(intensity_));
+	at.length.setFloat(paramValue(flameLength_));
+	at.wind.setVec3(wind.x, wind.y, wind.z);
+	at.turbulence.setFloat(paramValue(turbulence_));
+	at.detail.setFloat(paramValue(detail_));
+	at.smoke.setFloat(paramValue(smoke_));
+	at.bone.setFloat(paramValue(showBone_));
+	at.fireLevel.setFloat(fireLevel(level));
+	at.steps.setInt(steps);
+	at.palette.setInt(optionIndex(paramValue(palette_)));
+	at.pixel.setFloat(1.0f / (static_cast<float>(bufferHeight) * std::max(size, kMinSize)));
 	const Vec3 hang = neckHang(paramValue(tilt_));
-	gl.glUniform3f(at.neckHang, hang.x, hang.y, hang.z);
+	at.neckHang.setVec3(hang.x, hang.y, hang.z);
 }
 
 void Emberlich::setCompositeUniforms()
 {
-	const CompositeUniforms& at = compUniforms_;
-	gl.glUniform1i(at.fire, 0);
-	gl.glUniform1f(at.glow, paramValue(glow_));
-	gl.glUniform1i(at.background, optionIndex(paramValue(background_)));
-	gl.glUniform3f(at.backgroundColor, paramValue(glowColor_), paramValue(glowColor_ + 1), paramValue(glowColor_ + 2));
+	CompositeUniforms& at = compUniforms_;
+	at.glow.setFloat(paramValue(glow_));
+	at.background.setInt(optionIndex(paramValue(background_)));
+	at.backgroundColor.setVec3(paramValue(glowColor_), paramValue(glowColor_ + 1), paramValue(glowColor_ + 2));
 }
 
 }  // namespace emberlich

@@ -17,7 +17,21 @@ bool Emberlich::initResources()
 		return false;
 	fireUniforms_ = locateFireUniforms(fireProgram_);
 	compUniforms_ = locateCompositeUniforms(compProgram_);
+	setSamplerUnits();
 	return uploadNoiseVolume();
+}
+
+void Emberlich::setSamplerUnits()
+{
+	// A sampler reads the same unit for its program's life: told once here, not every frame.
+	// Outside a frame, so the host's current program is asked for and put back.
+	GLint hostProgram = 0;
+	glGetIntegerv(GL_CURRENT_PROGRAM, &hostProgram);
+	fireProgram_.use();
+	fireUniforms_.noise.setInt(kNoiseUnit);
+	compProgram_.use();
+	compUniforms_.fire.setInt(kFlameUnit);
+	gl.glUseProgram(static_cast<GLuint>(hostProgram));
 }
 
 bool Emberlich::uploadNoiseVolume()
@@ -40,6 +54,9 @@ void Emberlich::releaseResources()
 {
 	fireProgram_.release();
 	compProgram_.release();
+	// A program made anew starts from GL's defaults: nothing the old ones received carries over.
+	fireUniforms_ = FireUniforms{};
+	compUniforms_ = CompositeUniforms{};
 	flameTarget_.release();
 	noiseVolume_.release();
 }

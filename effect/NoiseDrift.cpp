@@ -1,7 +1,6 @@
 #include "effect/NoiseDrift.h"
 
 #include "effect/EffectUniforms.h"
-#include "fx/gl/GlApi.h"
 
 #include <cmath>
 
@@ -46,9 +45,9 @@ Vec3 drift(double time, const Vec3& wind, const DriftRate& rate)
 	};
 }
 
-void setVec3(std::int32_t location, const Vec3& v)
+void setVec3(fx::gl::Uniform& uniform, const Vec3& v)
 {
-	fx::gl::gl.glUniform3f(location, v.x, v.y, v.z);
+	uniform.setVec3(v.x, v.y, v.z);
 }
 
 }  // namespace
@@ -68,7 +67,7 @@ NoiseDrifts noiseDrifts(double time, const Vec3& wind)
 	return drifts;
 }
 
-void setNoiseDrifts(const FireUniforms& at, const NoiseDrifts& drifts)
+void setNoiseDrifts(FireUniforms& at, const NoiseDrifts& drifts)
 {
 	setVec3(at.surfaceDrift, drifts.surface);
 	setVec3(at.tongueDrift, drifts.tongue);
@@ -77,8 +76,13 @@ void setNoiseDrifts(const FireUniforms& at, const NoiseDrifts& drifts)
 	setVec3(at.warpDrift, drifts.warp);
 	setVec3(at.streakDrift, drifts.streak);
 	setVec3(at.rippleDrift, drifts.ripple);
-	fx::gl::gl.glUniform1f(at.trailWander, drifts.trailWander);
-	fx::gl::gl.glUniform1f(at.hueShift, drifts.hueShift);
+	at.trailWander.setFloat(drifts.trailWander);
+	at.hueShift.setFloat(drifts.hueShift);
+}
+
+void setNoiseDrifts(FireUniforms&& at, const NoiseDrifts& drifts)
+{
+	setNoiseDrifts(at, drifts);
 }
 
 }  // namespace emberlich

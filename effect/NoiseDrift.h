@@ -26,7 +26,10 @@ struct NoiseDrifts {
 // value lies within half a period of zero, so small times give exactly time x rate.
 NoiseDrifts noiseDrifts(double time, const Vec3& wind);
 
-// Hands the drifts to the flame program's uniforms at `at`; the program must be in use.
-void setNoiseDrifts(const FireUniforms& at, const NoiseDrifts& drifts);
+// Hands the drifts to the flame program's uniforms at `at`, sending only those that moved since
+// `at` last sent them; the program must be in use.
+void setNoiseDrifts(FireUniforms& at, const NoiseDrifts& drifts);
+// For a record just located, which remembers nothing: every drift is sent.
+void setNoiseDrifts(FireUniforms&& at, const NoiseDrifts& drifts);
 
 }  // namespace emberlich

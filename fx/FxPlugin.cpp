@@ -149,17 +149,14 @@ FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* frame)
 	if (frame->HostFBO != 0 && !gl::gl.glIsFramebuffer(frame->HostFBO))
 		return FF_FAIL;
 
-	// Hosts check their bindings, viewport and blending after every plugin call: remember them
-	// and put them back however render ends, an exception included.
+	// Hosts check their GL state after every plugin call. The frame's host state is one block:
+	// capture what the host has, set what the passes need, draw, and give back what the frame
+	// changed however it ends, an exception included.
 	const gl::HostBindings host = gl::HostBindings::capture();
-	const ScopeExit restoreHost([&] {
-		drawState_.reset();
-		host.restore();
-	});
+	bool inRender = false;  // still true on the way out: render was cut short by an exception
+	const ScopeExit giveBack([&] { host.restore(drawState_, inRender); });
+	host.setForPasses();
 	drawState_.beginFrame(frame->HostFBO);
-	// The passes replace pixels; blending a host left on would pile each frame onto the last.
-	if (host.blend)
-		glDisable(GL_BLEND);
 	if (!drawState_.hostFramebufferComplete())
 		return FF_FAIL;
 	// Only a frame that will be drawn moves the clock.
@@ -195,7 +192,9 @@ FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* frame)
 	info.newBeat = beat.newBeat;
 	info.newBar = beat.newBar;
 
+	inRender = true;
 	render(info);
+	inRender = false;
 	return FF_SUCCESS;
 }
 

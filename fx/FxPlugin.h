@@ -31,7 +31,9 @@ public:
 	FFResult SetTime(double seconds) override;
 	void SetBeatInfo(float bpm, float barPhase) override;
 
-	// The effect's hooks: create its GL objects, delete them (also a partly created set), draw a frame.
+	// The effect's hooks: create its GL objects, delete them (also a partly created set), draw a
+	// frame. render binds textures, framebuffers and the viewport through drawState() and leaves
+	// blending off, as it finds it: the frame gives back what DrawState knows was changed.
 	virtual bool initResources() = 0;
 	virtual void releaseResources() = 0;
 	virtual void render(const FrameInfo& frame) = 0;

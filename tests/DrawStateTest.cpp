@@ -1,5 +1,5 @@
-// DrawState on the real driver: what each call leaves bound, the blend factors of each mode,
-// the covering triangle, and the neutral state reset leaves after a frame.
+// DrawState on the real driver: what each call leaves bound, what it does not set again, the
+// covering triangle, and the state reset leaves after a frame.
 
 #include <gtest/gtest.h>
 
@@ -109,17 +109,17 @@ TEST_F(DrawStateTest, VertexArrayIsMadeOnceAndDeletedToZero)
 	EXPECT_EQ(state.vertexArray, 0u);
 }
 
-TEST_F(DrawStateTest, BeginFrameStoresTheHostAndForgetsBlendButNotWhatIsBound)
+TEST_F(DrawStateTest, BeginFrameStoresTheHostAndForgetsThePlacementButNotWhatIsBound)
 {
 	DrawState state;
 	state.maxUnit = 6;
 	state.boundTargets[6] = DrawState::kBound3D;
-	state.blendOn = true;
+	state.placement.known = true;
 	state.beginFrame(17u);
 	EXPECT_EQ(state.hostFramebuffer, 17u);
 	EXPECT_EQ(state.maxUnit, 6) << "what is bound must still be unbound by reset";
 	EXPECT_EQ(state.boundTargets[6], DrawState::kBound3D);
-	EXPECT_FALSE(state.blendOn);
+	EXPECT_FALSE(state.placement.known);
 }
 
 TEST_F(DrawStateTest, ResetUnbindsExactlyWhatBindTextureBound)
@@ -169,6 +169,50 @@ TEST_F(DrawStateTest, ResetUnbindsExactlyWhatBindTextureBound)
 	glDeleteTextures(8, names);
 }
 
+// Within a frame DrawState does not set again what it set, so nothing it remembers may outlive
+// the frame: between frames the host may make another unit active or bind its own vertex array.
+TEST_F(DrawStateTest, WhatTheHostChangesBetweenFramesIsSetAgain)
+{
+	GLuint names[2] = {};
+	glGenTextures(2, names);
+	GLuint hostVertexArray = 0;
+	gl.glGenVertexArrays(1, &hostVertexArray);
+	RenderTarget target;
+	ASSERT_TRUE(target.create({4, 4, GL_RGBA8, GL_NEAREST, GL_CLAMP_TO_EDGE}));
+	const GLuint program = solidColorProgram();
+	DrawState state;
+	ASSERT_TRUE(state.createVertexArray());
+
+	state.beginFrame(0);
+	state.bindTarget(target);
+	gl.glUseProgram(program);
+	state.bindTexture(0, names[0], GL_TEXTURE_2D);
+	state.drawFullscreen();
+	state.reset();
+
+	gl.glActiveTexture(GL_TEXTURE3);  // the host, between frames
+	gl.glBindVertexArray(hostVertexArray);
+
+	state.beginFrame(0);
+	state.bindTarget(target);
+	gl.glUseProgram(program);
+	state.bindTexture(0, names[1], GL_TEXTURE_2D);
+	EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
+	EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(names[1]));
+	state.drawFullscreen();
+	EXPECT_EQ(integer(GL_VERTEX_ARRAY_BINDING), static_cast<GLint>(state.vertexArray));
+	state.reset();
+	EXPECT_EQ(boundOnUnit(3, GL_TEXTURE_BINDING_2D), 0) << "unit 3 was never bound";
+
+	gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	gl.glActiveTexture(GL_TEXTURE0);
+	gl.glDeleteProgram(program);
+	gl.glDeleteVertexArrays(1, &hostVertexArray);
+	glDeleteTextures(2, names);
+	state.deleteVertexArray();
+	target.release();
+}
+
 TEST_F(DrawStateTest, GenerateMipmapsFillsTheChainAndIsUndoneByReset)
 {
 	Texture texture;
@@ -185,46 +229,39 @@ TEST_F(DrawStateTest, GenerateMipmapsFillsTheChainAndIsUndoneByReset)
 	EXPECT_EQ(lastLevelWidth, 1) << "8 x 4 has levels down to 1 x 1";
 }
 
-TEST_F(DrawStateTest, ResetLeavesBlendProgramVertexArrayBufferNeutralAndHostBound)
+TEST_F(DrawStateTest, ResetLeavesNoProgramOrVertexArrayAndFramebufferViewportAndBlendAlone)
 {
 	auto host = makeHostFramebuffer();
 	ASSERT_NE(host, nullptr);
 	RenderTarget offscreen;
 	ASSERT_TRUE(offscreen.create({16, 16, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE}));
 	const GLuint program = solidColorProgram();
-	GLuint buffer = 0;
-	gl.glGenBuffers(1, &buffer);
 
 	DrawState state;
 	ASSERT_TRUE(state.createVertexArray());
 	state.beginFrame(host->framebuffer());
-	state.setBlend(BlendMode::Screen);
-	gl.glBlendEquation(GL_MAX);
 	gl.glUseProgram(program);
-	gl.glBindVertexArray(state.vertexArray);
-	gl.glBindBuffer(GL_ARRAY_BUFFER, buffer);
 	state.bindTarget(offscreen);
+	state.drawFullscreen();
+	glEnable(GL_BLEND);
+	gl.glBlendEquation(GL_MAX);
 
 	state.reset();
 
-	EXPECT_FALSE(glIsEnabled(GL_BLEND));
-	EXPECT_FALSE(state.blendOn);
-	EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD);
-	EXPECT_EQ(integer(GL_BLEND_EQUATION_ALPHA), GL_FUNC_ADD);
-	EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_ONE);
-	EXPECT_EQ(integer(GL_BLEND_SRC_ALPHA), GL_ONE);
-	EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_ZERO);
-	EXPECT_EQ(integer(GL_BLEND_DST_ALPHA), GL_ZERO);
 	EXPECT_EQ(integer(GL_CURRENT_PROGRAM), 0);
 	EXPECT_EQ(integer(GL_VERTEX_ARRAY_BINDING), 0);
-	EXPECT_EQ(integer(GL_ARRAY_BUFFER_BINDING), 0);
-	EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), static_cast<GLint>(host->framebuffer()));
-	// The viewport is the frame driver's to restore.
+	EXPECT_FALSE(state.vertexArrayBound);
+	// Framebuffers, viewport and blending are the frame driver's to give back.
+	EXPECT_EQ(integer(GL_FRAMEBUFFER_BINDING), static_cast<GLint>(offscreen.framebuffer));
 	const Viewport v = viewport();
 	EXPECT_EQ(v.width, 16);
 	EXPECT_EQ(v.height, 16);
+	EXPECT_TRUE(glIsEnabled(GL_BLEND));
+	EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_MAX);
 
-	gl.glDeleteBuffers(1, &buffer);
+	glDisable(GL_BLEND);
+	gl.glBlendEquation(GL_FUNC_ADD);
+	gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
 	gl.glDeleteProgram(program);
 	state.deleteVertexArray();
 	offscreen.release();
@@ -279,63 +316,6 @@ TEST_F(DrawStateTest, BindTargetAndBindHostSetFramebufferAndViewport)
 	gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
 	live.release();
 	elsewhere.release();
-}
-
-TEST_F(DrawStateTest, SetBlendSetsEachModesFactorsWithAddition)
-{
-	struct Case {
-		const char* name;
-		BlendMode mode;
-		GLint srcRgb;
-		GLint dstRgb;
-		GLint srcAlpha;
-		GLint dstAlpha;
-	};
-	const Case cases[] = {
-		{"Over", BlendMode::Over, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA},
-		{"Add", BlendMode::Add, GL_ONE, GL_ONE, GL_ZERO, GL_ONE},
-		{"Screen", BlendMode::Screen, GL_ONE, GL_ONE_MINUS_SRC_COLOR, GL_ONE, GL_ONE_MINUS_SRC_ALPHA},
-	};
-	for (const Case& c : cases) {
-		glDisable(GL_BLEND);
-		gl.glBlendEquation(GL_MAX);
-		glBlendFunc(GL_DST_COLOR, GL_SRC_COLOR);
-		DrawState state;
-		state.setBlend(c.mode);
-
-		EXPECT_TRUE(glIsEnabled(GL_BLEND)) << c.name;
-		EXPECT_TRUE(state.blendOn) << c.name;
-		EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD) << c.name;
-		EXPECT_EQ(integer(GL_BLEND_EQUATION_ALPHA), GL_FUNC_ADD) << c.name;
-		EXPECT_EQ(integer(GL_BLEND_SRC_RGB), c.srcRgb) << c.name;
-		EXPECT_EQ(integer(GL_BLEND_DST_RGB), c.dstRgb) << c.name;
-		EXPECT_EQ(integer(GL_BLEND_SRC_ALPHA), c.srcAlpha) << c.name;
-		EXPECT_EQ(integer(GL_BLEND_DST_ALPHA), c.dstAlpha) << c.name;
-
-		// Switching off keeps the factors for whoever blends next.
-		state.disableBlend();
-		EXPECT_FALSE(glIsEnabled(GL_BLEND)) << c.name;
-		EXPECT_FALSE(state.blendOn) << c.name;
-		EXPECT_EQ(integer(GL_BLEND_SRC_RGB), c.srcRgb) << c.name;
-		EXPECT_EQ(integer(GL_BLEND_DST_ALPHA), c.dstAlpha) << c.name;
-	}
-}
-
-TEST_F(DrawStateTest, DisableBlendLeavesBlendingItDidNotEnableAlone)
-{
-	// glDisable is linked directly, so "no call" shows as blending enabled elsewhere staying on.
-	DrawState state;
-	glEnable(GL_BLEND);
-	state.disableBlend();
-	EXPECT_TRUE(glIsEnabled(GL_BLEND));
-	EXPECT_FALSE(state.blendOn);
-
-	// beginFrame forgets an earlier frame's setBlend, so the next frame leaves it alone too.
-	state.setBlend(BlendMode::Add);
-	state.beginFrame(0);
-	state.disableBlend();
-	EXPECT_TRUE(glIsEnabled(GL_BLEND));
-	glDisable(GL_BLEND);
 }
 
 TEST_F(DrawStateTest, DrawFullscreenCoversTheWholeTarget)

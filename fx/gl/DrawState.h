@@ -1,11 +1,11 @@
 #pragma once
-// What one plugin instance binds during a frame, remembered so the frame can end by putting
-// GL back into a neutral form without asking GL what was touched. It owns the empty vertex
-// array every full-screen draw uses, from createVertexArray to deleteVertexArray or its end.
+// What one plugin instance binds during a frame, remembered so the frame neither sets what is
+// already set nor has to ask GL what it touched when it gives the host its state back
+// (HostBindings::restore). It owns the empty vertex array every full-screen draw uses, from
+// createVertexArray to deleteVertexArray or its end.
 
 #include <cstdint>
 
-#include "fx/gl/BlendMode.h"
 #include "fx/gl/RenderTarget.h"
 #include "fx/gl/Texture.h"
 
@@ -18,7 +18,20 @@ struct DrawState {
 	std::uint32_t hostFramebuffer = 0;  // the framebuffer the host gave for the current frame
 	std::int32_t maxUnit = -1;          // highest unit bound through bindTexture since reset; -1 for none
 	std::uint8_t boundTargets[kUnits] = {};  // per unit, the targets bound since reset (bits below)
-	bool blendOn = false;               // blending enabled through setBlend and not yet disabled
+	std::int32_t activeUnit = -1;       // the unit bindTexture last made active since reset; -1 for
+	                                    // none, kUnits when forget made it unknown
+	bool vertexArrayBound = false;      // drawFullscreen bound the vertex array since reset (or
+	                                    // forget made that unknown)
+
+	// Where bindTarget or bindHost last left drawing: the framebuffer bound for drawing and
+	// reading, and the viewport. Not known from beginFrame until one of them runs, nor after
+	// hostFramebufferComplete, which binds for drawing only.
+	struct Placement {
+		bool known = false;
+		std::uint32_t framebuffer = 0;
+		std::int32_t viewport[4] = {0, 0, 0, 0};
+	};
+	Placement placement;
 
 	static constexpr std::uint8_t kBound2D = 1;
 	static constexpr std::uint8_t kBound2DArray = 2;
@@ -54,16 +67,20 @@ struct DrawState {
 	// Draws the covering triangle with the current program; leaves the vertex array bound.
 	void drawFullscreen();
 
-	// Leaves blending on with `mode`'s factors and the equation GL_FUNC_ADD.
-	void setBlend(BlendMode mode);
-	// Leaves blending off if setBlend turned it on; equation and factors stay as they are.
-	void disableBlend();
+	// After an exception cut a frame short GL may hold anything: forgets which unit is active,
+	// whether the vertex array is bound and the placement, so that reset and
+	// HostBindings::restore set each of them instead of trusting what was remembered.
+	void forget();
 
-	// Ends the frame in a defined state: blending off with GL_FUNC_ADD and (GL_ONE, GL_ZERO),
-	// every texture bindTexture bound since the last reset unbound again (and nothing else),
-	// unit 0 active, no program, vertex array or array buffer, and the host's framebuffer
-	// bound. The viewport is untouched.
+	// Ends the frame's bindings in a defined state: every texture bindTexture bound since the
+	// last reset unbound again (and nothing else), unit 0 active if bindTexture made another
+	// active, no program, and no vertex array if drawFullscreen bound one. Framebuffers,
+	// viewport and blending are HostBindings::restore's.
 	void reset();
+
+private:
+	void place(std::uint32_t framebuffer, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+	void activate(std::int32_t unit);
 };
 
 }  // namespace fx::gl
