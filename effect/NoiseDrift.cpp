@@ -80,9 +80,4 @@ void setNoiseDrifts(FireUniforms& at, const NoiseDrifts& drifts)
 	at.hueShift.setFloat(drifts.hueShift);
 }
 
-void setNoiseDrifts(FireUniforms&& at, const NoiseDrifts& drifts)
-{
-	setNoiseDrifts(at, drifts);
-}
-
 }  // namespace emberlich

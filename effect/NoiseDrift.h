@@ -29,7 +29,5 @@ NoiseDrifts noiseDrifts(double time, const Vec3& wind);
 // Hands the drifts to the flame program's uniforms at `at`, sending only those that moved since
 // `at` last sent them; the program must be in use.
 void setNoiseDrifts(FireUniforms& at, const NoiseDrifts& drifts);
-// For a record just located, which remembers nothing: every drift is sent.
-void setNoiseDrifts(FireUniforms&& at, const NoiseDrifts& drifts);
 
 }  // namespace emberlich

@@ -56,7 +56,8 @@ void setFlameUniforms(ShaderProgram& program, const FlameInputs& in)
 	static const float identity[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
 	program.setInt("uNoise", 0);
 	program.setFloat("uAspect", kAspect);
-	emberlich::setNoiseDrifts(emberlich::locateFireUniforms(program), in.drifts ? *in.drifts : emberlich::noiseDrifts(in.time, kWind));
+	emberlich::FireUniforms uniforms = emberlich::locateFireUniforms(program);
+	emberlich::setNoiseDrifts(uniforms, in.drifts ? *in.drifts : emberlich::noiseDrifts(in.time, kWind));
 	program.setInt("uShape", in.shape);
 	program.setMat3("uRot", identity);
 	program.setFloat("uSize", kSize);

@@ -56,7 +56,8 @@ void expectRamp(int palette, float time, const std::vector<RampProbe>& cases, fl
 	options.prelude = rampPrelude();
 	options.bindInputs = [&](fx::gl::ShaderProgram& program) {
 		program.setInt("uPalette", palette);
-		emberlich::setNoiseDrifts(emberlich::locateFireUniforms(program), emberlich::noiseDrifts(time, {0.0f, 0.0f, 0.0f}));
+		emberlich::FireUniforms uniforms = emberlich::locateFireUniforms(program);
+		emberlich::setNoiseDrifts(uniforms, emberlich::noiseDrifts(time, {0.0f, 0.0f, 0.0f}));
 	};
 	const GlslRigResult result = evaluateGlsl(probes, options);
 	ASSERT_TRUE(result.ok) << result.error;

@@ -82,7 +82,8 @@ GlslRigResult evaluateFire(const std::vector<GlslProbe>& probes, const FireInput
 		program.setVec3("uWind", inputs.wind[0], inputs.wind[1], inputs.wind[2]);
 		program.setFloat("uTurb", inputs.turb);
 		program.setFloat("uDetail", inputs.detail);
-		emberlich::setNoiseDrifts(emberlich::locateFireUniforms(program), emberlich::noiseDrifts(inputs.time, {inputs.wind[0], inputs.wind[1], inputs.wind[2]}));
+		emberlich::FireUniforms uniforms = emberlich::locateFireUniforms(program);
+		emberlich::setNoiseDrifts(uniforms, emberlich::noiseDrifts(inputs.time, {inputs.wind[0], inputs.wind[1], inputs.wind[2]}));
 		program.setInt("uNoise", 0);
 		glBindTexture(GL_TEXTURE_3D, inputs.noise);
 	};

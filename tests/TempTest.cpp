@@ -232,7 +232,8 @@ std::vector<float> gpuTemps(const NoiseVolume& noise, const Scene& scene, const 
 			float(r[1].z), float(r[2].x), float(r[2].y), float(r[2].z)};
 		const Vec3 w = scene.wind();
 		program.setInt("uNoise", 0);
-		emberlich::setNoiseDrifts(emberlich::locateFireUniforms(program), emberlich::noiseDrifts(scene.time, {float(w.x), float(w.y), float(w.z)}));
+		emberlich::FireUniforms uniforms = emberlich::locateFireUniforms(program);
+		emberlich::setNoiseDrifts(uniforms, emberlich::noiseDrifts(scene.time, {float(w.x), float(w.y), float(w.z)}));
 		program.setMat3("uRot", rot);
 		program.setVec3("uWind", float(w.x), float(w.y), float(w.z));
 	};
