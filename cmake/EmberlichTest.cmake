@@ -1,26 +1,23 @@
-# emberlich_test(<Name> [GL] [PLUGIN] [TOOL] [LIST_AT_TEST_TIME] [FOLDER <dir>] [SOURCES <files>...]
+# emberlich_test(<Name> [GL] [PLUGIN] [TOOL] [LIST_AT_TEST_TIME] [SOURCES <files>...]
 #                [LIBS <libraries>...] [DEFINES <definitions>...] [PROPERTIES <properties>...])
 #
-# Every test program is made here, one per test file: tests/<Name>.cpp builds the executable
-# <Name>, and its GoogleTest cases become CTest tests named Suite.Case, so `ctest -R DrawState`
-# finds DrawStateTest's cases.
+# Every test program is made here, one per test file: <Name>.cpp beside the tests.cmake that
+# calls this builds the executable <Name>, and its GoogleTest cases become CTest tests named
+# Suite.Case, so `ctest -R DrawState` finds DrawStateTest's cases. The helpers in tests/support/
+# and the project's own headers are on its include path.
 #   GL                 in-process, with a headless GL context and the GL toolkit (fxkit, host library)
 #   PLUGIN             loads the built plugin binary through the host library; EMBERLICH_PLUGIN_PATH names it
-#   TOOL               runs the built `emberlich` tool (tests/RenderToolRun.h); REFUSING_PLUGIN_PATH
+#   TOOL               runs the built `emberlich` tool (tests/support/RenderToolRun.h); REFUSING_PLUGIN_PATH
 #                      names a plugin that refuses every instance
 #   LIST_AT_TEST_TIME  lists its cases when the tests run instead of at build time
-#   FOLDER             the test file lives in tests/<dir>/ instead
 #   SOURCES, LIBS, DEFINES  further files, libraries and compile definitions
 #   PROPERTIES         CTest properties for every case
 function(emberlich_test name)
-	cmake_parse_arguments(PARSE_ARGV 1 arg "GL;PLUGIN;TOOL;LIST_AT_TEST_TIME" "FOLDER"
+	cmake_parse_arguments(PARSE_ARGV 1 arg "GL;PLUGIN;TOOL;LIST_AT_TEST_TIME" ""
 		"SOURCES;LIBS;DEFINES;PROPERTIES")
-	set(folder ${PROJECT_SOURCE_DIR}/tests)
-	if(arg_FOLDER)
-		set(folder ${folder}/${arg_FOLDER})
-	endif()
-	add_executable(${name} ${folder}/${name}.cpp ${arg_SOURCES})
-	target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR})
+	# Inside a function this is the folder of the list file that called it.
+	add_executable(${name} ${CMAKE_CURRENT_LIST_DIR}/${name}.cpp ${arg_SOURCES})
+	target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support ${PROJECT_SOURCE_DIR})
 	target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest_main)
 	target_compile_definitions(${name} PRIVATE ${arg_DEFINES})
 	if(arg_GL)

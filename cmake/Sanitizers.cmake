@@ -1,6 +1,6 @@
 # EMBERLICH_SANITIZE: every target built with AddressSanitizer and UndefinedBehaviorSanitizer,
 # stopping at the first report. EMBERLICH_FUZZER (clang only) adds the libFuzzer target over
-# plugMain (tests/fuzz.cmake) and implies the sanitizers.
+# plugMain (tests/fuzz/tests.cmake) and implies the sanitizers.
 option(EMBERLICH_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(EMBERLICH_FUZZER "Build the libFuzzer target over plugMain (clang; implies EMBERLICH_SANITIZE)" OFF)
 

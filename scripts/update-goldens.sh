@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Redraws the golden pictures under tests/golden/ with the plugin as built now. Only for a change
+# Redraws the golden pictures under tests/effect/golden/ with the plugin as built now. Only for a change
 # to the picture that is meant: look at every picture before committing them.
 # Usage: scripts/update-goldens.sh [BUILD_DIR]    (default: build/, or $EMBERLICH_BUILD_DIR)
 set -euo pipefail
@@ -7,6 +7,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-${EMBERLICH_BUILD_DIR:-$root/build}}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target GoldenImageTest
-mkdir -p "$root/tests/golden"
+mkdir -p "$root/tests/effect/golden"
 EMBERLICH_UPDATE_GOLDENS=1 "$build/tests/GoldenImageTest"
-git -C "$root" status --short -- tests/golden
+git -C "$root" status --short -- tests/effect/golden

@@ -11,7 +11,7 @@ file(REMOVE_RECURSE ${upward_tree})
 file(WRITE ${upward_tree}/ffgl/Dispatch.cpp "#include \"fx/gl/GlApi.h\"\n")
 file(WRITE ${upward_tree}/fx/Plugin.h "#pragma once\n#  include <effect/Emberlich.h>\n")
 file(WRITE ${upward_tree}/tools/base/Numbers.cpp
-	"#include \"tools/base/Numbers.h\"\n#include <CLI/CLI.hpp>\n#include \"tools/cli/Commands.h\"\n")
+	"#include \"tools/base/Numbers.h\"\n#include <CLI/CLI.hpp>\n#include \"tools/cli/Command.h\"\n")
 file(WRITE ${upward_tree}/tools/misc/Helper.cpp "#include \"tools/base/Numbers.h\"\n")
 file(WRITE ${upward_tree}/tools/params/ParamFiles.h "#pragma once\n#include \"tools/params/ParamSchedule.h\"\n")
 file(WRITE ${upward_tree}/tools/params/ParamSchedule.cpp "#include \"tools/params/ParamFiles.h\"\n")
@@ -19,4 +19,4 @@ add_test(NAME IncludeLayers.WrongWayIncludesAndLoopsAreListed
 	COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/IncludeLayers.sh ${upward_tree})
 set_tests_properties(IncludeLayers.WrongWayIncludesAndLoopsAreListed PROPERTIES
 	PASS_REGULAR_EXPRESSION
-	"ffgl/Dispatch.cpp:1:[^\n]*fx/gl/GlApi.h\"\n(.|\n)*fx/Plugin.h:2:#  include <effect/(.|\n)*tools/base/Numbers.cpp:3:#include \"tools/cli/Commands.h\"\n(.|\n)*tools/misc/ has no rule(.|\n)*include each other:(.|\n)*tools/params/Param(Files|Schedule)")
+	"ffgl/Dispatch.cpp:1:[^\n]*fx/gl/GlApi.h\"\n(.|\n)*fx/Plugin.h:2:#  include <effect/(.|\n)*tools/base/Numbers.cpp:3:#include \"tools/cli/Command.h\"\n(.|\n)*tools/misc/ has no rule(.|\n)*include each other:(.|\n)*tools/params/Param(Files|Schedule)")

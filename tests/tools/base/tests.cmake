@@ -1,0 +1,2 @@
+emberlich_test(ProgressBarTest LIBS emberlich_tool)
+emberlich_test(TimeEstimateTest LIBS emberlich_tool)

@@ -1,0 +1,13 @@
+# The commands: render's options in-process, and every command through the built tool and the
+# built plugin on the real driver, as a user runs them. What a render sends each frame is
+# planned in-process (support/PlannedValues).
+emberlich_test(RenderOptionsTest LIBS emberlich_cli)
+foreach(test IN ITEMS RenderErrorsTest RenderEstimateTest RenderImageTest RenderLoopTest RenderStopTest SheetCommandTest)
+	emberlich_test(${test} TOOL)
+endforeach()
+emberlich_test(RenderParamsTest TOOL LIBS planned_values)
+emberlich_test(RenderAudioTest TOOL LIBS audio_fixture planned_values)
+emberlich_test(RenderAudioMapsTest TOOL LIBS audio_fixture planned_values)
+emberlich_test(AnalyseCommandTest TOOL LIBS audio_fixture)
+# The view under Xvfb.
+emberlich_test(ViewCommandTest TOOL LIBS emberlich_view)

@@ -1,0 +1,1 @@
+emberlich_test(RgbaImageTest LIBS emberlich_tool)

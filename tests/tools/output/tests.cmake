@@ -1,0 +1,2 @@
+emberlich_test(OutputPathTest LIBS emberlich_tool)
+emberlich_test(LoopCrossfadeTest LIBS emberlich_tool)

@@ -1,0 +1,2 @@
+emberlich_test(SheetAxisTest LIBS plugin_params)
+emberlich_test(SheetLayoutTest LIBS emberlich_tool)
