@@ -4,7 +4,8 @@
 # EMBERLICH_VIDEO=1) to install it too. The Windows DLL's cross compiler and the Wine run of
 # its tests (also large) come with --windows. The sanitizer build and the fuzzer (clang,
 # libFuzzer) come with --sanitize. What scripts/package.sh needs to make and check the Debian
-# package comes with --package. scripts/test.sh passes all four.
+# package comes with --package. scripts/test.sh passes all four. apitrace, for counting the
+# plugin's GL calls (scripts/count-gl-calls.sh), comes with --trace.
 set -euo pipefail
 
 packages=(
@@ -25,13 +26,15 @@ video=${EMBERLICH_VIDEO:-0}
 windows=0
 sanitize=0
 package=0
+trace=0
 for arg in "$@"; do
 	case "$arg" in
 	--video) video=1 ;;
 	--windows) windows=1 ;;
 	--sanitize) sanitize=1 ;;
 	--package) package=1 ;;
-	*) echo "usage: scripts/setup.sh [--video] [--windows] [--sanitize] [--package]" >&2; exit 2 ;;
+	--trace) trace=1 ;;
+	*) echo "usage: scripts/setup.sh [--video] [--windows] [--sanitize] [--package] [--trace]" >&2; exit 2 ;;
 	esac
 done
 if [ "$video" = 1 ]; then
@@ -45,6 +48,9 @@ if [ "$sanitize" = 1 ]; then
 fi
 if [ "$package" = 1 ]; then
 	packages+=(dpkg-dev lintian python3 file zip)
+fi
+if [ "$trace" = 1 ]; then
+	packages+=(apitrace)
 fi
 
 missing=()
