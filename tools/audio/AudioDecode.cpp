@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -26,53 +25,28 @@ std::string lastLine(std::string text)
 	return text.size() > kMaxDiagnostic ? text.substr(0, kMaxDiagnostic) : text;
 }
 
-// Hands the decoder's samples to `sink` as they come and keeps what it says on its standard
-// error. Both pipes are drained together: ffmpeg blocks on whichever one fills.
-std::string drainDecoder(const ChildProcess& child, const SampleSink& sink)
-{
-	std::string diagnostic;
-	std::vector<char> bytes(1 << 16);
-	std::vector<float> samples;
-	std::size_t pending = 0;  // bytes of a sample split across reads, kept at the front
-	bool outOpen = true;
-	bool errOpen = true;
-	while (outOpen || errOpen) {
-		pollfd ends[2] = { { outOpen ? child.output() : -1, POLLIN, 0 }, { errOpen ? child.errors() : -1, POLLIN, 0 } };
-		if (poll(ends, 2, -1) < 0) {
-			if (errno == EINTR)
-				continue;
-			break;
-		}
-		if (ends[0].revents != 0) {
-			const ssize_t got = read(child.output(), bytes.data() + pending, bytes.size() - pending);
-			if (got < 0 && errno == EINTR)
-				continue;
-			if (got <= 0) {
-				outOpen = false;
-			} else {
-				const std::size_t available = pending + static_cast<std::size_t>(got);
-				const std::size_t whole = available / sizeof(float);
-				samples.resize(whole);
-				std::memcpy(samples.data(), bytes.data(), whole * sizeof(float));
-				pending = available - whole * sizeof(float);
-				std::memmove(bytes.data(), bytes.data() + whole * sizeof(float), pending);
-				if (whole > 0)
-					sink(samples.data(), whole);
-			}
-		}
-		if (ends[1].revents != 0) {
-			char text[1024];
-			const ssize_t got = read(child.errors(), text, sizeof text);
-			if (got < 0 && errno == EINTR)
-				continue;
-			if (got <= 0)
-				errOpen = false;
-			else if (diagnostic.size() < 64 * kMaxDiagnostic)
-				diagnostic.append(text, static_cast<std::size_t>(got));
-		}
+// Whole samples from the decoder's bytes as they come; a sample split across reads waits for
+// the rest.
+class SampleAssembler {
+public:
+	explicit SampleAssembler(const SampleSink& sink) : sink_(sink) {}
+	void add(const char* bytes, std::size_t count)
+	{
+		pending_.insert(pending_.end(), bytes, bytes + count);
+		const std::size_t whole = pending_.size() / sizeof(float);
+		if (whole == 0)
+			return;
+		samples_.resize(whole);
+		std::memcpy(samples_.data(), pending_.data(), whole * sizeof(float));
+		pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(whole * sizeof(float)));
+		sink_(samples_.data(), whole);
 	}
-	return diagnostic;
-}
+
+private:
+	const SampleSink& sink_;
+	std::vector<char> pending_;
+	std::vector<float> samples_;
+};
 
 }  // namespace
 
@@ -95,7 +69,9 @@ bool decodeAudio(const std::string& path, const SampleSink& sink, std::string* e
 	if (!child)
 		return false;
 
-	const std::string diagnostic = drainDecoder(*child, sink);
+	SampleAssembler samples(sink);
+	const std::string diagnostic =
+		child->readAll([&samples](const char* bytes, std::size_t count) { samples.add(bytes, count); }, 64 * kMaxDiagnostic);
 	const int status = child->wait();
 	if (status != 0) {
 		const std::string said = lastLine(diagnostic);

@@ -1,10 +1,12 @@
 #include "tools/base/ChildProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -141,6 +143,41 @@ void ChildProcess::closeEnds()
 			close(*end);
 		*end = -1;
 	}
+}
+
+std::string ChildProcess::readAll(const OutputSink& sink, std::size_t maxErrors) const
+{
+	std::string errors;
+	char bytes[1 << 16];
+	bool outOpen = output_ >= 0;
+	bool errOpen = errors_ >= 0;
+	while (outOpen || errOpen) {
+		pollfd ends[2] = { { outOpen ? output_ : -1, POLLIN, 0 }, { errOpen ? errors_ : -1, POLLIN, 0 } };
+		if (poll(ends, 2, -1) < 0) {
+			if (errno == EINTR)
+				continue;
+			break;
+		}
+		if (ends[0].revents != 0) {
+			const ssize_t got = read(output_, bytes, sizeof bytes);
+			if (got < 0 && errno == EINTR)
+				continue;
+			if (got <= 0)
+				outOpen = false;
+			else
+				sink(bytes, static_cast<std::size_t>(got));
+		}
+		if (ends[1].revents != 0) {
+			const ssize_t got = read(errors_, bytes, sizeof bytes);
+			if (got < 0 && errno == EINTR)
+				continue;
+			if (got <= 0)
+				errOpen = false;
+			else if (errors.size() < maxErrors)
+				errors.append(bytes, std::min(static_cast<std::size_t>(got), maxErrors - errors.size()));
+		}
+	}
+	return errors;
 }
 
 bool ChildProcess::writeInput(const std::uint8_t* bytes, std::size_t count)

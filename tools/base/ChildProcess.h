@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,12 @@ public:
 	// The reading ends of the child's output and errors, -1 when not piped.
 	int output() const { return output_; }
 	int errors() const { return errors_; }
+
+	// Reads the child's output and errors together until both close (a child blocks on whichever
+	// pipe fills), handing the output to `sink` as it comes. Returns what it said on its
+	// standard error, at most `maxErrors` bytes of it.
+	using OutputSink = std::function<void(const char* bytes, std::size_t count)>;
+	std::string readAll(const OutputSink& sink, std::size_t maxErrors) const;
 
 	// Writes all of `bytes` to the child's input, through interrupted and short writes. False
 	// when the child is gone (EPIPE) or the write failed; errno says why.

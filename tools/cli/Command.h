@@ -45,5 +45,6 @@ std::unique_ptr<Command> defineRender(CLI::App* app);
 std::unique_ptr<Command> defineSheet(CLI::App* app);
 std::unique_ptr<Command> defineAnalyse(CLI::App* app);
 std::unique_ptr<Command> defineView(CLI::App* app);
+std::unique_ptr<Command> defineJoin(CLI::App* app);
 
 }  // namespace tools

@@ -36,17 +36,18 @@ void note(const FrameOptions& frame, const std::string& text)
 		std::fprintf(stderr, "emberlich render: %s\n", text.c_str());
 }
 
-std::string writtenNames(const OutputPath& output, long frames)
+// The files of frames `first` on, `frames` of them.
+std::string writtenNames(const OutputPath& output, long first, long frames)
 {
 	if (output.kind != OutputKind::Sequence)
 		return output.path;
-	const std::string first = sequenceFileName(output, 0);
-	return frames == 1 ? first : first + " to " + sequenceFileName(output, static_cast<int>(frames - 1));
+	const std::string firstName = sequenceFileName(output, static_cast<int>(first));
+	return frames == 1 ? firstName : firstName + " to " + sequenceFileName(output, static_cast<int>(first + frames - 1));
 }
 
 // What a stop left: a sequence keeps its whole frames, a clip or a still is not written at all.
 // Ends with the shell's exit status for a command ended by a signal.
-[[noreturn]] void failStopped(const OutputPath& output, long written, long total)
+[[noreturn]] void failStopped(const OutputPath& output, long first, long written, long total)
 {
 	std::string report = std::string("stopped by ") + stopSignalName(stopSignal()) + " after " + std::to_string(written)
 		+ " of " + std::to_string(total) + (total == 1 ? " frame; " : " frames; ");
@@ -55,7 +56,7 @@ std::string writtenNames(const OutputPath& output, long frames)
 	else if (written == 0)
 		report += "nothing was written";
 	else
-		report += "kept " + std::to_string(written) + (written == 1 ? " frame, " : " frames, ") + writtenNames(output, written);
+		report += "kept " + std::to_string(written) + (written == 1 ? " frame, " : " frames, ") + writtenNames(output, first, written);
 	fail(128 + stopSignal(), report);
 }
 
@@ -80,6 +81,11 @@ public:
 		const long loopBlend = checkLoop(output);
 		checkEncoder(output);
 		std::optional<audio::RenderAudio> track = prepareTrack(output);
+		span_ = checkRange(output);
+		if (options_.countFrames) {
+			std::printf("%ld\n", options_.frames);
+			return kExitOk;
+		}
 		const std::unique_ptr<PluginSession> session = openSession();
 		const ClipValues values = planValues(*session, track ? &*track : nullptr);
 		const std::unique_ptr<RenderInstance> instance = startInstance(*session, track ? &*track : nullptr);
@@ -87,7 +93,9 @@ public:
 		// is the one drawn without --loop.
 		LoopCrossfade loop(options_.frames, loopBlend);
 		warmUp(*instance, values, loop.blendFrames(), output);
-		const double seconds = writeFrames(*instance, values, &loop, output, track ? &*track : nullptr);
+		const bool holdsLoop = holdLoop(*instance, loop);
+		const double seconds = writeFrames(*instance, values, holdsLoop ? &loop : nullptr, output,
+			track ? &*track : nullptr);
 		savePreset(*session, values);
 		report(output, seconds);
 		return kExitOk;
@@ -164,6 +172,28 @@ private:
 		return track;
 	}
 
+	// The frames this render writes: --range, once the clip's length is known, or all of them.
+	FrameSpan checkRange(const OutputPath& output)
+	{
+		if (!options_.range)
+			return { 0, options_.frames - 1 };
+		const FrameSpan span = *options_.range;
+		if (output.kind == OutputKind::Png) {
+			fail(kExitUsage, "--range: a still is one frame; give a sequence (frames/fire_%04d.png) or a clip name "
+							 "with --frames");
+		}
+		if (output.kind == OutputKind::Video && !containerFor(output.extension)->joins) {
+			fail(kExitUsage, "--range: ." + output.extension + " chunks cannot be joined (a GIF's palette is made for "
+					"the whole clip); render the ranges as PNG sequences, or the whole GIF");
+		}
+		if (span.last >= options_.frames) {
+			fail(kExitUsage, "--range " + std::to_string(span.first) + ":" + std::to_string(span.last) + ": the clip has "
+					+ std::to_string(options_.frames) + (options_.frames == 1 ? " frame" : " frames") + " (0 to "
+					+ std::to_string(options_.frames - 1) + ")");
+		}
+		return span;
+	}
+
 	std::unique_ptr<PluginSession> openSession()
 	{
 		std::string error;
@@ -209,7 +239,36 @@ private:
 		if (!instance.applyValues(values_, &error) || !instance.warmUp(static_cast<int>(frames), &error, stopAsked))
 			fail(kExitFailed, error);
 		if (stopAsked())
-			failStopped(output, 0, options_.frames);
+			failStopped(output, span_.first, 0, span_.last - span_.first + 1);
+	}
+
+	// A loop's held frames are drawn at full size when the range reaches the crossfade they feed;
+	// otherwise they are drawn small here, as the warm-up they also are. True when they are held.
+	bool holdLoop(RenderInstance& instance, const LoopCrossfade& loop)
+	{
+		if (loop.blendFrames() == 0)
+			return false;
+		if (span_.last >= options_.frames - loop.blendFrames())
+			return true;
+		std::string error;
+		if (!instance.skipFrames(loop.blendFrames(), {}, &error, stopAsked))
+			fail(kExitFailed, error);
+		return false;
+	}
+
+	// The frames before the range, drawn small with their own values and beats, so the plugin's
+	// clocks reach the range's first frame exactly as the whole render's do.
+	void skipToRange(RenderInstance& instance, const ClipValues& values, const OutputPath& output)
+	{
+		std::string error;
+		const auto sendValues = [&](long frame, std::string* failure) {
+			values.at(frame, &values_);
+			return instance.applyValues(values_, failure);
+		};
+		if (!instance.skipFrames(span_.first, sendValues, &error, stopAsked))
+			fail(kExitFailed, error);
+		if (stopAsked())
+			failStopped(output, span_.first, 0, span_.last - span_.first + 1);
 	}
 
 	// A sequence's folder when it is missing, then the writer: a clip starts its encoder here.
@@ -223,52 +282,58 @@ private:
 		std::string error;
 		const std::optional<ClipAudio> sound =
 			track ? std::optional<ClipAudio>(track->clipAudio(options_.frames, options_.frame.fps)) : std::nullopt;
-		return orFail(FrameWriter::open(output, options_.size, options_.frame.fps, &error, sound ? &*sound : nullptr),
+		const ClipRange range{ span_.first, span_.last, options_.frames, options_.frame.fps };
+		return orFail(FrameWriter::open(output, options_.size, options_.frame.fps, &error, sound ? &*sound : nullptr,
+						  options_.range ? &range : nullptr),
 			kExitFailed, error);
 	}
 
-	// Draws the loop's held frames and every written frame, and writes them. A stop is honoured
-	// between frames and between drawing a frame and writing it, so whatever is on disk is whole.
-	// Returns the seconds it took.
+	// Draws the loop's held frames (with `loop`), reaches the range, and draws and writes its
+	// frames. A stop is honoured between frames and between drawing a frame and writing it, so
+	// whatever is on disk is whole. Returns the seconds it took.
 	double writeFrames(RenderInstance& instance, const ClipValues& values, LoopCrossfade* loop, const OutputPath& output,
 		const audio::RenderAudio* track)
 	{
 		const std::unique_ptr<FrameWriter> writer = openWriter(output, track);
+		const long frames = span_.last - span_.first + 1;
+		const long held = loop ? loop->blendFrames() : 0;
 		const auto start = std::chrono::steady_clock::now();
 		const auto secondsSinceStart = [&start] {
 			return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 		};
 		std::string error;
 		{
-			ProgressBar progress(stderr, "frames", options_.frames + loop->blendFrames(), !options_.frame.quiet);
-			TimeEstimate estimate(options_.frames, loop->blendFrames(), !options_.frame.quiet);
+			ProgressBar progress(stderr, "frames", frames + held, !options_.frame.quiet);
+			TimeEstimate estimate(frames, held, !options_.frame.quiet);
 			const auto drawnOne = [&](long drawn) {
 				progress.advance();
 				if (const std::optional<std::string> line = estimate.after(drawn, secondsSinceStart()))
 					progress.note(*line);
 			};
-			for (long held = 0; held < loop->blendFrames() && !stopAsked(); ++held) {
+			for (long at = 0; at < held && !stopAsked(); ++at) {
 				if (!instance.renderFrame(&pixels_, &error))
 					fail(kExitFailed, error);
 				loop->hold(std::move(pixels_));
-				drawnOne(held + 1);
+				drawnOne(at + 1);
 			}
-			for (long frame = 0; frame < options_.frames && !stopAsked(); ++frame) {
+			skipToRange(instance, values, output);
+			for (long frame = span_.first; frame <= span_.last && !stopAsked(); ++frame) {
 				values.at(frame, &values_);
 				if (!instance.applyValues(values_, &error) || !instance.renderFrame(&pixels_, &error))
 					fail(kExitFailed, error);
 				if (stopAsked())
 					break;
-				loop->mixInto(frame, &pixels_);
+				if (loop)
+					loop->mixInto(frame, &pixels_);
 				if (!writer->write(pixels_, &error))
 					fail(kExitFailed, error);
-				drawnOne(loop->blendFrames() + frame + 1);
+				drawnOne(held + frame - span_.first + 1);
 			}
 		}
 		// Once every frame is written the render is complete, and a stop that late changes nothing.
-		if (stopAsked() && writer->written() < options_.frames) {
+		if (stopAsked() && writer->written() < frames) {
 			writer->abandon();
-			failStopped(output, writer->written(), options_.frames);
+			failStopped(output, span_.first, writer->written(), frames);
 		}
 		if (!writer->finish(&error))
 			fail(kExitFailed, error);
@@ -286,14 +351,16 @@ private:
 	{
 		if (options_.frame.quiet)
 			return;
+		const long frames = span_.last - span_.first + 1;
 		std::printf("wrote %s: %dx%d, %ld frame%s at %g fps, %.0f ms per frame\n",
-			writtenNames(output, options_.frames).c_str(), options_.size.width, options_.size.height, options_.frames,
-			options_.frames == 1 ? "" : "s", options_.frame.fps, seconds * 1000.0 / static_cast<double>(options_.frames));
+			writtenNames(output, span_.first, frames).c_str(), options_.size.width, options_.size.height, frames,
+			frames == 1 ? "" : "s", options_.frame.fps, seconds * 1000.0 / static_cast<double>(frames));
 		if (!options_.savePreset.empty())
 			std::printf("wrote %s: the settings of the first frame\n", options_.savePreset.c_str());
 	}
 
 	RenderOptions options_;
+	FrameSpan span_;           // the frames written: --range, or the whole clip
 	bool makeFolder_ = false;  // a sequence's own folder is made before its first frame
 	MadeFolder madeFolder_;    // goes again if no frame landed in it
 	// One frame's values and pixels, kept from frame to frame.

@@ -32,6 +32,24 @@ std::optional<std::string> anyText(const std::string& text, std::string*)
 
 }  // namespace
 
+std::optional<FrameSpan> parseFrameSpan(const std::string& text, std::string* error)
+{
+	const std::size_t colon = text.find(':');
+	const std::optional<long> first =
+		colon == std::string::npos ? std::nullopt : parseCount(text.substr(0, colon), 0, kMaxFrames - 1);
+	const std::optional<long> last =
+		colon == std::string::npos ? std::nullopt : parseCount(text.substr(colon + 1), 0, kMaxFrames - 1);
+	if (!first || !last) {
+		*error = "'" + text + "' must be FIRST:LAST, frame numbers counted from 0 (e.g. 0:299)";
+		return std::nullopt;
+	}
+	if (*last < *first) {
+		*error = "'" + text + "' is empty: LAST comes before FIRST";
+		return std::nullopt;
+	}
+	return FrameSpan{ *first, *last };
+}
+
 void defineRenderOptions(CLI::App* app, RenderOptions* options)
 {
 	prepareCommandLine(app);
@@ -55,6 +73,19 @@ void defineRenderOptions(CLI::App* app, RenderOptions* options)
 		   "into them, so its last frame flows into its first. The clip keeps its\n"
 		   "--frames, and the frames before the crossfade are those drawn without\n"
 		   "--loop. Not with --audio, whose sound would not loop.")
+		->group("frames");
+	addParsedOption<FrameSpan>(app, "--range", &options->range, parseFrameSpan,
+		"draw only frames FIRST to LAST (counted from 0, both included) of the clip\n"
+		"this command line describes, exactly as the whole render draws them: the\n"
+		"frames before FIRST move the plugin's clocks at a small size. A sequence\n"
+		"keeps its whole-clip frame numbers; a clip is written as a chunk, without\n"
+		"sound, that `emberlich join` joins to the others without re-encoding.\n"
+		"For spreading a render over machines: see scripts/render-farm.sh.")
+		->type_name("FIRST:LAST")
+		->group("frames");
+	app->add_flag("--count-frames", options->countFrames,
+		   "print the number of frames the render would write (the track's length\n"
+		   "with --audio) and exit, writing nothing")
 		->group("frames");
 	addParsedOption<double>(app, "--loop-blend", &options->loopBlend, loopBlendSeconds,
 		"seconds of the --loop crossfade (default a quarter of the clip, at most\n"

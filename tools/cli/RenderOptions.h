@@ -11,6 +11,15 @@
 
 namespace tools {
 
+// Frames first to last of a clip, both included, counted from 0.
+struct FrameSpan {
+	long first = 0;
+	long last = 0;
+};
+
+// "FIRST:LAST", whole numbers with FIRST at most LAST; none with the reason.
+std::optional<FrameSpan> parseFrameSpan(const std::string& text, std::string* error);
+
 struct RenderOptions {
 	FrameOptions frame;
 	ImageSize size{ 1280, 720 };
@@ -22,6 +31,8 @@ struct RenderOptions {
 	audio::AudioOptions audio;
 	bool loop = false;                // the last frame flows into the first
 	std::optional<double> loopBlend;  // seconds of the loop's crossfade; none: the default
+	std::optional<FrameSpan> range;   // only these frames of the clip are written; none: all
+	bool countFrames = false;         // print the clip's frame count and stop
 };
 
 void defineRenderOptions(CLI::App* app, RenderOptions* options);

@@ -31,6 +31,8 @@ const CommandEntry kCommands[] = {
 				 "picture and CSV",
 		tools::defineAnalyse },
 	{ "view", "the plugin live in a window, with a panel of its parameters, tempo and audio", tools::defineView },
+	{ "join", "join the chunks of range renders (render --range) into one clip without re-encoding",
+		tools::defineJoin },
 };
 
 bool isHelp(const char* arg)

@@ -8,16 +8,18 @@ const Container kContainers[] = {
 	// itself ffmpeg converts with BT.601's and tags nothing, and colours shift. AAC beside it.
 	{ "mp4", { "-vf", "scale=out_color_matrix=bt709:out_range=tv" }, { "-c:v", "libx264", "-crf", "18" }, "yuv420p",
 		false, true, { "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv" },
-		{ "-movflags", "+faststart" }, { "-c:a", "aac", "-b:a", "192k" } },
+		{ "-movflags", "+faststart" }, { "-c:a", "aac", "-b:a", "192k" },
+		{ "-x264-params", "scenecut=0:open-gop=0" }, true },
 	// VP9 with its alpha plane, Opus beside it.
 	{ "webm", {}, { "-c:v", "libvpx-vp9", "-b:v", "0", "-crf", "30" }, "yuva420p", true, true, {}, {},
-		{ "-c:a", "libopus", "-b:a", "160k" } },
-	// ProRes 4444 for editing, with uncompressed sound as ProRes usually travels.
+		{ "-c:a", "libopus", "-b:a", "160k" }, { "-auto-alt-ref", "0" }, true },
+	// ProRes 4444 for editing, with uncompressed sound as ProRes usually travels. Every ProRes
+	// frame stands alone, so chunks need nothing of their own.
 	{ "mov", {}, { "-c:v", "prores_ks", "-profile:v", "4444" }, "yuva444p10le", true, false, {}, {},
-		{ "-c:a", "pcm_s16le" } },
+		{ "-c:a", "pcm_s16le" }, {}, true },
 	// GIF: one palette made for the whole clip, so colours do not flicker from frame to frame.
 	{ "gif", { "-filter_complex", "split[a][b];[a]palettegen[p];[b][p]paletteuse" }, {}, "", false, false, {},
-		{ "-loop", "0" }, {} },
+		{ "-loop", "0" }, {}, {}, false },
 };
 
 }  // namespace

@@ -17,6 +17,11 @@ struct Container {
 	std::vector<std::string> colour;  // colour tags; empty: none
 	std::vector<std::string> muxer;   // container settings
 	std::vector<std::string> sound;   // the track's encoder; empty: the container has no sound
+	// What makes a range's chunk join others without re-encoding: a keyframe first, a closed
+	// GOP and no keyframes of the encoder's own choosing, so every chunk is cut alike. Empty
+	// with `joins` false: the container's clips cannot be joined (a GIF's one palette).
+	std::vector<std::string> chunk;
+	bool joins;
 };
 
 // The row for a video extension ("mp4"); null for anything else.

@@ -53,14 +53,34 @@ bool checkVideoOutput(const OutputPath& output, ImageSize size, std::string* err
 	return true;
 }
 
+std::string chunkTag(const ClipRange& range)
+{
+	char text[160];
+	std::snprintf(text, sizeof text, "emberlich frames %ld-%ld of %ld at %.17g", range.first, range.last, range.total,
+		range.fps);
+	return text;
+}
+
+std::optional<ClipRange> parseChunkTag(const std::string& text)
+{
+	ClipRange range;
+	int end = 0;
+	if (std::sscanf(text.c_str(), "emberlich frames %ld-%ld of %ld at %lf%n", &range.first, &range.last, &range.total,
+			&range.fps, &end) != 4
+		|| static_cast<std::size_t>(end) != text.size() || range.first < 0 || range.last < range.first
+		|| range.total <= range.last || !(range.fps > 0.0))
+		return std::nullopt;
+	return range;
+}
+
 std::vector<std::string> ffmpegArguments(const OutputPath& output, ImageSize size, double fps, const std::string& file,
-	const ClipAudio* audio)
+	const ClipAudio* audio, const ClipRange* range)
 {
 	const Container& container = *containerFor(output.extension);
 	std::vector<std::string> arguments = { "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt",
 		container.keepsAlpha ? "rgba" : "rgb24", "-video_size",
 		std::to_string(size.width) + "x" + std::to_string(size.height), "-framerate", rateText(fps), "-i", "-" };
-	const bool sound = audio && clipTakesAudio(output);
+	const bool sound = audio && !range && clipTakesAudio(output);
 	if (sound) {
 		char seconds[40];
 		std::snprintf(seconds, sizeof seconds, "%.6f", audio->seconds);
@@ -72,12 +92,43 @@ std::vector<std::string> ffmpegArguments(const OutputPath& output, ImageSize siz
 		append(&arguments, { "-pix_fmt", container.pixelFormat });
 	append(&arguments, container.colour);
 	append(&arguments, container.muxer);
+	if (range) {
+		append(&arguments, container.chunk);
+		append(&arguments, { "-metadata", "comment=" + chunkTag(*range) });
+	}
 	if (sound) {
 		append(&arguments, { "-map", "0:v", "-map", "1:a" });
 		append(&arguments, container.sound);
 	}
 	arguments.push_back(file);
 	return arguments;
+}
+
+std::vector<std::string> ffmpegJoinArguments(const OutputPath& output, const std::string& list, const std::string& file,
+	const ClipAudio* audio)
+{
+	const Container& container = *containerFor(output.extension);
+	std::vector<std::string> arguments = { "-hide_banner", "-loglevel", "error", "-y", "-f", "concat", "-safe", "0",
+		"-i", list };
+	const bool sound = audio && clipTakesAudio(output);
+	if (sound) {
+		char seconds[40];
+		std::snprintf(seconds, sizeof seconds, "%.6f", audio->seconds);
+		append(&arguments, { "-t", seconds, "-i", audio->file, "-map", "0:v", "-map", "1:a" });
+	}
+	// The chunks' own tags would tell a reader the joined clip is still a part.
+	append(&arguments, { "-c:v", "copy", "-map_metadata", "-1" });
+	append(&arguments, container.muxer);
+	if (sound)
+		append(&arguments, container.sound);
+	arguments.push_back(file);
+	return arguments;
+}
+
+std::vector<std::string> ffprobeClipArguments(const std::string& clip)
+{
+	return { "-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
+		"stream=codec_name,width,height,nb_read_packets:format_tags=comment", "-of", "csv=p=0", clip };
 }
 
 std::vector<std::string> ffmpegDecodeArguments(const std::string& track, int sampleRate)

@@ -7,6 +7,7 @@
 #include "tools/output/Containers.h"
 #include "tools/output/OutputPath.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,22 @@ struct ClipAudio {
 	double seconds = 0.0;
 };
 
+// Frames first to last (counted from 0) of a clip of `total` frames at `fps`: what a range
+// render writes as a chunk, and what the chunk's tag tells the join.
+struct ClipRange {
+	long first = 0;
+	long last = 0;
+	long total = 0;
+	double fps = 30.0;
+
+	long frames() const { return last - first + 1; }
+};
+
+// The tag a chunk carries in its container's comment, e.g. "emberlich frames 0-7 of 24 at 30",
+// and the range read back from one; none for any other text.
+std::string chunkTag(const ClipRange& range);
+std::optional<ClipRange> parseChunkTag(const std::string& text);
+
 // False for GIF, which has no sound, and for anything that is not a clip.
 bool clipTakesAudio(const OutputPath& output);
 
@@ -30,9 +47,19 @@ bool checkVideoOutput(const OutputPath& output, ImageSize size, std::string* err
 std::string missingFfmpegMessage(const std::string& need);
 
 // ffmpeg's arguments (after the program name) for raw frames of `size` at `fps` into `file`,
-// with the sound of `audio` when given and the container takes it.
+// with the sound of `audio` when given and the container takes it. With `range`, a chunk:
+// cut to join others (the container's chunk settings), tagged, and without sound.
 std::vector<std::string> ffmpegArguments(const OutputPath& output, ImageSize size, double fps, const std::string& file,
-	const ClipAudio* audio = nullptr);
+	const ClipAudio* audio = nullptr, const ClipRange* range = nullptr);
+
+// ffmpeg's arguments that join the chunks listed in `list` (a concat demuxer list) into `file`
+// without re-encoding, with the sound of `audio` when given and the container takes it.
+std::vector<std::string> ffmpegJoinArguments(const OutputPath& output, const std::string& list, const std::string& file,
+	const ClipAudio* audio);
+
+// ffprobe's arguments that print a clip's first video stream as "codec,width,height,frames"
+// and then its comment tag, a line each.
+std::vector<std::string> ffprobeClipArguments(const std::string& clip);
 
 // ffmpeg's arguments (after the program name) that decode any track it reads to mono 32-bit
 // float samples at `sampleRate` on its standard output.

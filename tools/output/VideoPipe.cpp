@@ -9,7 +9,7 @@
 namespace tools {
 
 std::unique_ptr<VideoPipe> VideoPipe::start(const OutputPath& output, ImageSize size, double fps, std::string* error,
-	const ClipAudio* audio)
+	const ClipAudio* audio, const ClipRange* range)
 {
 	const std::string ffmpeg = findOnPath("ffmpeg");
 	if (ffmpeg.empty()) {
@@ -17,7 +17,7 @@ std::unique_ptr<VideoPipe> VideoPipe::start(const OutputPath& output, ImageSize 
 		return nullptr;
 	}
 	std::unique_ptr<VideoPipe> pipe(new VideoPipe(output, size));
-	std::vector<std::string> arguments = ffmpegArguments(output, size, fps, pipe->clip_.partial(), audio);
+	std::vector<std::string> arguments = ffmpegArguments(output, size, fps, pipe->clip_.partial(), audio, range);
 	arguments.insert(arguments.begin(), ffmpeg);
 	// ffmpeg in a process group of its own: a terminal's Ctrl-C would otherwise make it close the
 	// clip at a torn frame and leave it behind. We stop it ourselves.

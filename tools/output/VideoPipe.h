@@ -17,8 +17,9 @@ namespace tools {
 
 class VideoPipe {
 public:
+	// With `range`, the clip is a chunk of a longer one (see ffmpegArguments).
 	static std::unique_ptr<VideoPipe> start(const OutputPath& output, ImageSize size, double fps, std::string* error,
-		const ClipAudio* audio = nullptr);
+		const ClipAudio* audio = nullptr, const ClipRange* range = nullptr);
 	// Abandons the clip unless finish succeeded.
 	~VideoPipe();
 

@@ -85,14 +85,24 @@ bool RenderInstance::drawInto(const host::HostFramebuffer& target, std::string* 
 bool RenderInstance::warmUp(int frames, std::string* error, bool (*stopAsked)())
 {
 	firstWritten_ = framesDrawn_ + std::max(frames, 0);
+	return drawSmall(frames, {}, error, stopAsked);
+}
+
+bool RenderInstance::skipFrames(long frames, const BeforeFrame& before, std::string* error, bool (*stopAsked)())
+{
+	return drawSmall(frames, before, error, stopAsked);
+}
+
+bool RenderInstance::drawSmall(long frames, const BeforeFrame& before, std::string* error, bool (*stopAsked)())
+{
 	if (frames <= 0)
 		return true;
 	const ImageSize small = warmUpSize(size_);
 	std::unique_ptr<host::HostFramebuffer> smallTarget = host::HostFramebuffer::create(small.width, small.height, error);
 	const bool resized = smallTarget && resizeTo(small);
 	const host::HostFramebuffer& target = resized ? *smallTarget : *framebuffer_;
-	for (int frame = 0; frame < frames && !(stopAsked && stopAsked()); ++frame) {
-		if (!drawInto(target, error))
+	for (long frame = 0; frame < frames && !(stopAsked && stopAsked()); ++frame) {
+		if ((before && !before(frame, error)) || !drawInto(target, error))
 			return false;
 	}
 	if (resized && !resizeTo(size_)) {

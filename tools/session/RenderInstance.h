@@ -33,6 +33,12 @@ public:
 	// (when given) says so.
 	bool warmUp(int frames, std::string* error, bool (*stopAsked)() = nullptr);
 
+	// Frames of the clip drawn only to move the plugin's clocks on, small as warm-up frames are,
+	// each after `before(frame)` (counted from the first of them) has sent what it needs: a
+	// range render reaches its first frame so. False with the error of `before` or the plugin.
+	using BeforeFrame = std::function<bool(long frame, std::string* error)>;
+	bool skipFrames(long frames, const BeforeFrame& before, std::string* error, bool (*stopAsked)() = nullptr);
+
 	// Draws the next frame and reads it back: GL rows (bottom-up), premultiplied RGBA8.
 	bool renderFrame(std::vector<std::uint8_t>* glPixels, std::string* error);
 
@@ -68,6 +74,8 @@ private:
 
 	bool drawInto(const host::HostFramebuffer& target, std::string* error);
 	bool resizeTo(ImageSize size);
+	// Draws `frames` at the warm-up size, `before` (when given) ahead of each.
+	bool drawSmall(long frames, const BeforeFrame& before, std::string* error, bool (*stopAsked)());
 
 	const PluginSession& session_;
 	ImageSize size_;

@@ -1,0 +1,108 @@
+// `emberlich join`: the chunks of range renders, joined into the clip the whole render would
+// have written, without re-encoding, with the track's sound laid over the whole.
+
+#include "tools/base/ChildProcess.h"
+#include "tools/cli/Command.h"
+#include "tools/cli/SharedOptions.h"
+#include "tools/output/ClipJoin.h"
+
+#include <cstdio>
+
+namespace tools {
+namespace {
+
+class JoinCommand : public Command {
+public:
+	explicit JoinCommand(CLI::App* app)
+	{
+		prepareCommandLine(app);
+		app->add_option("CHUNK", chunkPaths_, "the chunks, in any order: clips written by `emberlich render --range`")
+			->required()
+			->type_name("");
+		addParsedOption<std::string>(app, "-o,--output", &output_, fileName,
+			"the joined clip, of the chunks' kind (.mp4, .webm or .mov)")
+			->type_name("CLIP")
+			->required();
+		addParsedOption<std::string>(app, "--audio", &track_, fileName,
+			"the track the render followed: its sound goes into the joined clip, cut\n"
+			"to the clip's length, encoded as a whole render encodes it")
+			->type_name("FILE");
+		app->add_flag("-q,--quiet", quiet_, "no closing \"wrote\" line; errors are still printed");
+		app->footer(
+			"The chunks must together hold every frame of one clip once: the same codec, size\n"
+			"and rate, no frame missing and none twice. Their frames are copied as they are, so\n"
+			"the joined clip has exactly the whole render's frames and duration.\n"
+			"\n"
+			"example:\n"
+			"  emberlich render --audio song.wav -o part0.mp4 --range 0:2699\n"
+			"  emberlich render --audio song.wav -o part1.mp4 --range 2700:5399\n"
+			"  emberlich join part0.mp4 part1.mp4 --audio song.wav -o song.mp4");
+	}
+
+	int run() override
+	{
+		const OutputPath output = checkOutput();
+		std::vector<Chunk> chunks = probeChunks();
+		std::string error;
+		if (!orderChunks(&chunks, &error))
+			fail(kExitUsage, error);
+		checkKind(chunks, output);
+		const ClipRange& clip = chunks.front().range;
+		const ClipAudio sound{ track_, static_cast<double>(clip.total) / clip.fps };
+		if (!joinChunks(chunks, output, track_.empty() ? nullptr : &sound, &error))
+			fail(kExitFailed, error);
+		if (!quiet_) {
+			std::printf("wrote %s: %zu chunks, %ld frames at %g fps%s\n", output.path.c_str(), chunks.size(), clip.total,
+				clip.fps, track_.empty() ? "" : (", with the sound of " + track_).c_str());
+		}
+		return kExitOk;
+	}
+
+private:
+	OutputPath checkOutput() const
+	{
+		std::string error;
+		const OutputPath output = *orFail(classifyOutput(output_, &error), kExitUsage, error);
+		if (output.kind != OutputKind::Video || !containerFor(output.extension)->joins)
+			fail(kExitUsage, "-o: the joined clip is a .mp4, .webm or .mov, not '" + output_ + "'");
+		if (!checkFolderWritable(output.folder, &error))
+			fail(kExitUsage, error);
+		if (findOnPath("ffmpeg").empty() || findOnPath("ffprobe").empty())
+			fail(kExitFailed, missingFfmpegMessage("joining clips needs ffmpeg and ffprobe"));
+		return output;
+	}
+
+	std::vector<Chunk> probeChunks() const
+	{
+		std::vector<Chunk> chunks;
+		for (const std::string& path : chunkPaths_) {
+			std::string error;
+			chunks.push_back(*orFail(probeChunk(path, &error), kExitUsage, error));
+		}
+		return chunks;
+	}
+
+	// The chunks' container is the joined clip's: stream copy keeps the codec.
+	void checkKind(const std::vector<Chunk>& chunks, const OutputPath& output) const
+	{
+		std::string error;
+		const OutputPath first = *classifyOutput(chunks.front().path, &error);
+		if (first.extension != output.extension) {
+			fail(kExitUsage, "-o " + output_ + ": the chunks are ." + first.extension + " clips, so the joined clip is one too");
+		}
+	}
+
+	std::vector<std::string> chunkPaths_;
+	std::string output_;
+	std::string track_;
+	bool quiet_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> defineJoin(CLI::App* app)
+{
+	return std::make_unique<JoinCommand>(app);
+}
+
+}  // namespace tools
