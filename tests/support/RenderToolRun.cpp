@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -74,6 +75,19 @@ std::vector<std::string> smallRenderArgs(const std::vector<std::string>& extra)
 	std::vector<std::string> args = { "render", "--size", "192x108", "--warmup", "4", "--quiet" };
 	args.insert(args.end(), extra.begin(), extra.end());
 	return args;
+}
+
+std::string commandOutput(const std::string& command)
+{
+	std::string text;
+	std::FILE* pipe = popen(command.c_str(), "r");
+	if (!pipe)
+		return text;
+	char buffer[4096];
+	for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+		text.append(buffer, got);
+	pclose(pipe);
+	return text;
 }
 
 int occurrences(const std::string& text, const std::string& part)

@@ -32,6 +32,9 @@ std::string errorsSoFar(const StartedTool& started);
 // "render" with a small size, few warm-up frames and no progress bar, then `extra`.
 std::vector<std::string> smallRenderArgs(const std::vector<std::string>& extra);
 
+// What a shell command prints on standard output.
+std::string commandOutput(const std::string& command);
+
 // How many times `part` stands in `text`, overlaps counted.
 int occurrences(const std::string& text, const std::string& part);
 

@@ -26,19 +26,6 @@ struct ClipSound {
 	int videoFrames = 0;
 };
 
-std::string commandOutput(const std::string& command)
-{
-	std::string text;
-	std::FILE* pipe = popen(command.c_str(), "r");
-	if (!pipe)
-		return text;
-	char buffer[4096];
-	for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-		text.append(buffer, got);
-	pclose(pipe);
-	return text;
-}
-
 ClipSound probeSound(const std::string& clip)
 {
 	ClipSound sound;

@@ -11,3 +11,4 @@ emberlich_test(RenderAudioMapsTest TOOL LIBS audio_fixture planned_values)
 emberlich_test(AnalyseCommandTest TOOL LIBS audio_fixture)
 # The view under Xvfb.
 emberlich_test(ViewCommandTest TOOL LIBS emberlich_view)
+emberlich_test(RenderRangeTest TOOL)
