@@ -20,6 +20,7 @@ packages=(
 	glslang-tools
 	binutils
 	help2man
+	parallel
 )
 
 video=${EMBERLICH_VIDEO:-0}
