@@ -4,7 +4,7 @@
 get_filename_component(work_dir "${OUTPUT}" DIRECTORY)
 set(include_file "${work_dir}/emberlich-commands.h2m")
 set(text "[NAME]\nemberlich \\- render the Emberlich fire plugin: stills, clips, contact sheets and a live view\n")
-foreach(command info render sheet analyse view)
+foreach(command info render sheet analyse view join)
 	execute_process(COMMAND "${TOOL}" ${command} --help OUTPUT_VARIABLE help RESULT_VARIABLE failed)
 	if(failed)
 		message(FATAL_ERROR "${TOOL} ${command} --help failed")
