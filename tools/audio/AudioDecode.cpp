@@ -15,16 +15,6 @@ namespace {
 // Whatever ffmpeg says about a file it cannot read, kept short enough for one message.
 constexpr std::size_t kMaxDiagnostic = 400;
 
-std::string lastLine(std::string text)
-{
-	while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-		text.pop_back();
-	const std::size_t newline = text.rfind('\n');
-	if (newline != std::string::npos)
-		text = text.substr(newline + 1);
-	return text.size() > kMaxDiagnostic ? text.substr(0, kMaxDiagnostic) : text;
-}
-
 // Whole samples from the decoder's bytes as they come; a sample split across reads waits for
 // the rest.
 class SampleAssembler {
@@ -74,7 +64,7 @@ bool decodeAudio(const std::string& path, const SampleSink& sink, std::string* e
 		child->readAll([&samples](const char* bytes, std::size_t count) { samples.add(bytes, count); }, 64 * kMaxDiagnostic);
 	const int status = child->wait();
 	if (status != 0) {
-		const std::string said = lastLine(diagnostic);
+		const std::string said = lastLine(diagnostic, kMaxDiagnostic);
 		*error = "ffmpeg cannot decode " + path + (said.empty() ? "" : ": " + said);
 		return false;
 	}

@@ -69,6 +69,16 @@ std::string findOnPath(const std::string& program)
 	}
 }
 
+std::string lastLine(std::string text, std::size_t maxLength)
+{
+	while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+		text.pop_back();
+	const std::size_t newline = text.rfind('\n');
+	if (newline != std::string::npos)
+		text = text.substr(newline + 1);
+	return text.size() > maxLength ? text.substr(0, maxLength) : text;
+}
+
 std::unique_ptr<ChildProcess> ChildProcess::start(std::vector<std::string> arguments, ChildPipes pipes,
 	std::string* error)
 {

@@ -15,6 +15,10 @@ namespace tools {
 // The full path of `program` on $PATH, or empty.
 std::string findOnPath(const std::string& program);
 
+// The last line of what a child said on its standard error, at most `maxLength` bytes of it:
+// the part worth one line of a message.
+std::string lastLine(std::string text, std::size_t maxLength);
+
 // Which of the child's streams are pipes to us. Standard input and output not piped are
 // /dev/null; standard error not piped is ours.
 struct ChildPipes {

@@ -15,14 +15,6 @@ namespace {
 
 constexpr std::size_t kMaxDiagnostic = 2000;
 
-std::string lastLine(std::string text)
-{
-	while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-		text.pop_back();
-	const std::size_t newline = text.rfind('\n');
-	return newline == std::string::npos ? text : text.substr(newline + 1);
-}
-
 // Runs `program` with `arguments`; its standard output, or none with an error.
 std::optional<std::string> runForOutput(const std::string& program, std::vector<std::string> arguments,
 	std::string* error)
@@ -41,7 +33,7 @@ std::optional<std::string> runForOutput(const std::string& program, std::vector<
 	const std::string said =
 		child->readAll([&output](const char* bytes, std::size_t count) { output.append(bytes, count); }, kMaxDiagnostic);
 	if (child->wait() != 0) {
-		*error = program + " failed: " + lastLine(said);
+		*error = program + " failed: " + lastLine(said, kMaxDiagnostic);
 		return std::nullopt;
 	}
 	return output;
