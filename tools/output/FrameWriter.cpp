@@ -1,9 +1,13 @@
 #include "tools/output/FrameWriter.h"
 
-#include "tools/image/PngFile.h"
-#include "tools/image/RgbaImage.h"
-
 namespace tools {
+namespace {
+
+// Frames that may wait for the PNG writer: one being written and two more keep the render
+// thread drawing without holding more than three frames.
+constexpr std::size_t kPngFramesWaiting = 2;
+
+}  // namespace
 
 std::unique_ptr<FrameWriter> FrameWriter::open(const OutputPath& output, ImageSize size, double fps, std::string* error,
 	const ClipAudio* audio, const ClipRange* range)
@@ -13,6 +17,8 @@ std::unique_ptr<FrameWriter> FrameWriter::open(const OutputPath& output, ImageSi
 		writer->video_ = VideoPipe::start(output, size, fps, error, audio, range);
 		if (!writer->video_)
 			return nullptr;
+	} else {
+		writer->pngs_ = std::make_unique<PngQueue>(kPngFramesWaiting);
 	}
 	return writer;
 }
@@ -27,7 +33,7 @@ bool FrameWriter::write(const std::vector<std::uint8_t>& glPixels, std::string* 
 	}
 	const std::string path = output_.kind == OutputKind::Sequence
 		? sequenceFileName(output_, static_cast<int>(firstNumber_ + written_)) : output_.path;
-	if (!writePng(path, straightFromGlFrame(glPixels, size_.width, size_.height), error))
+	if (!pngs_->push(path, glPixels, size_, error))
 		return false;
 	++written_;
 	return true;
@@ -35,13 +41,15 @@ bool FrameWriter::write(const std::vector<std::uint8_t>& glPixels, std::string* 
 
 bool FrameWriter::finish(std::string* error)
 {
-	return !video_ || video_->finish(error);
+	return video_ ? video_->finish(error) : pngs_->drain(error);
 }
 
 void FrameWriter::abandon()
 {
 	if (video_)
 		video_->abandon();
+	else
+		written_ = static_cast<int>(pngs_->stop());
 }
 
 }  // namespace tools

@@ -3,6 +3,7 @@
 
 #include "tools/base/ImageSize.h"
 #include "tools/output/OutputPath.h"
+#include "tools/output/PngQueue.h"
 #include "tools/output/VideoPipe.h"
 
 #include <cstdint>
@@ -20,14 +21,17 @@ public:
 	static std::unique_ptr<FrameWriter> open(const OutputPath& output, ImageSize size, double fps, std::string* error,
 		const ClipAudio* audio = nullptr, const ClipRange* range = nullptr);
 
-	// One frame as read back from GL: rows bottom-up, premultiplied RGBA8.
+	// One frame as read back from GL: rows bottom-up, premultiplied RGBA8. PNGs are written on
+	// a thread of their own (PngQueue) while the next frame draws; false here with the error of
+	// one that failed before.
 	bool write(const std::vector<std::uint8_t>& glPixels, std::string* error);
-	// Publishes a clip; a no-op for PNGs, which are whole once written.
+	// Publishes a clip, or waits for the last PNGs. False with the error.
 	bool finish(std::string* error);
-	// Drops a clip, leaving nothing of it; PNGs already written stay, each whole.
+	// Drops a clip, leaving nothing of it; of PNGs, the ones not yet written are dropped and
+	// written() says how many were, each whole.
 	void abandon();
 
-	// Frames written so far.
+	// Frames handed over so far; after abandon(), frames written.
 	int written() const { return written_; }
 
 private:
@@ -39,6 +43,7 @@ private:
 	long firstNumber_;  // a sequence's number for the first frame written
 	int written_ = 0;
 	std::unique_ptr<VideoPipe> video_;
+	std::unique_ptr<PngQueue> pngs_;
 };
 
 }  // namespace tools
