@@ -10,9 +10,13 @@
 #include "host/PluginModule.h"
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <utility>
 #include <new>
 #include <string>
 
@@ -113,9 +117,103 @@ int run(const char* pluginPath)
 	return 0;
 }
 
+// The plugin's frame alone at `width` x `height`, quality Auto, in ms: what a render adds to it
+// is the cost of reading the frame back and writing it.
+double pluginFrameMs(const host::PluginHost& plug, int width, int height, int frames, std::string* error)
+{
+	auto target = host::HostFramebuffer::create(width, height, error);
+	if (!target)
+		return -1.0;
+	target->bind();
+	FFInstanceID instance =
+		plug.instantiate(FFGLViewportStruct{0, 0, static_cast<FFUInt32>(width), static_cast<FFUInt32>(height)});
+	if (!instance) {
+		*error = "the plugin refused an instance";
+		return -1.0;
+	}
+	for (int i = 0; i < kWarmupFrames; ++i)
+		plug.processFrame(instance, target->framebuffer());
+	glFinish();
+	const auto start = std::chrono::steady_clock::now();
+	for (int i = 0; i < frames; ++i) {
+		plug.processFrame(instance, target->framebuffer());
+		glFinish();
+	}
+	const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+	plug.deinstantiate(instance);
+	return ms / frames;
+}
+
+// A whole render's ms per frame as `emberlich render` reports it (drawing, reading back and
+// writing every frame), or a negative number when it failed.
+double renderFrameMs(int width, int height, int frames, const std::string& output)
+{
+	const char* tool = std::getenv("EMBERLICH_TOOL");
+	const std::string command = std::string("'") + (tool ? tool : EMBERLICH_TOOL_PATH) + "' render --size " + std::to_string(width)
+		+ "x" + std::to_string(height) + " --warmup 2 --frames " + std::to_string(frames) + " -o '" + output + "'";
+	std::FILE* pipe = popen(command.c_str(), "r");
+	if (!pipe)
+		return -1.0;
+	char line[512] = {};
+	double ms = -1.0;
+	while (std::fgets(line, sizeof line, pipe)) {
+		if (const char* at = std::strstr(line, " ms per frame")) {
+			const char* number = at;
+			while (number > line && (number[-1] == '.' || (number[-1] >= '0' && number[-1] <= '9')))
+				--number;
+			ms = std::atof(number);
+		}
+	}
+	return pclose(pipe) == 0 ? ms : -1.0;
+}
+
+// What writing frames costs a render: the plugin's frame alone against the whole render's, for a
+// PNG sequence and an .mp4, at 640x360 and 1920x1080.
+int runWriting(const char* pluginPath, int frames)
+{
+	setenv("RARUZ_FIXED_DT", "0.0333333", 1);
+	std::string error;
+	auto context = host::EglContext::create({}, &error);
+	auto module = context ? host::PluginModule::open(pluginPath, &error) : nullptr;
+	if (!module) {
+		std::fprintf(stderr, "emberlich_bench: %s\n", error.c_str());
+		return 1;
+	}
+	host::PluginHost plug(module->plugMain());
+	char folder[] = "/tmp/emberlich_bench_XXXXXX";
+	if (!mkdtemp(folder)) {
+		std::fprintf(stderr, "emberlich_bench: no temporary folder\n");
+		return 1;
+	}
+	std::printf("%-10s %16s %16s %8s %16s %8s\n", "output", "plugin ms/frame", "PNG ms/frame", "ratio", "mp4 ms/frame",
+		"ratio");
+	for (const auto& [width, height] : { std::pair<int, int>{ 640, 360 }, std::pair<int, int>{ 1920, 1080 } }) {
+		const double plugin = pluginFrameMs(plug, width, height, frames, &error);
+		const std::string stem = std::string(folder) + "/" + std::to_string(width);
+		const double png = renderFrameMs(width, height, frames, stem + "_%04d.png");
+		const double mp4 = renderFrameMs(width, height, frames, stem + ".mp4");
+		if (plugin <= 0.0 || png <= 0.0 || mp4 <= 0.0) {
+			std::fprintf(stderr, "emberlich_bench: a render at %dx%d failed %s\n", width, height, error.c_str());
+			return 1;
+		}
+		const std::string size = std::to_string(width) + "x" + std::to_string(height);
+		std::printf("%-10s %16.1f %16.1f %8.2f %16.1f %8.2f\n", size.c_str(), plugin, png, png / plugin, mp4,
+			mp4 / plugin);
+		std::fflush(stdout);
+	}
+	std::error_code ignored;
+	std::filesystem::remove_all(folder, ignored);
+	return 0;
+}
+
 }  // namespace
 
+// emberlich_bench [PLUGIN]            frame time and allocations per frame, by size and quality
+// emberlich_bench --writing [FRAMES]  what reading back and writing frames adds to a render (the
+//                                     tool is $EMBERLICH_TOOL when set, to compare another build)
 int main(int argc, char** argv)
 {
+	if (argc > 1 && std::strcmp(argv[1], "--writing") == 0)
+		return runWriting(EMBERLICH_PLUGIN_PATH, argc > 2 ? std::max(1, std::atoi(argv[2])) : 10);
 	return run(argc > 1 ? argv[1] : EMBERLICH_PLUGIN_PATH);
 }
