@@ -317,18 +317,27 @@ private:
 				drawnOne(at + 1);
 			}
 			skipToRange(instance, values, output);
-			for (long frame = span_.first; frame <= span_.last && !stopAsked(); ++frame) {
-				values.at(frame, &values_);
-				if (!instance.applyValues(values_, &error) || !instance.renderFrame(&pixels_, &error))
-					fail(kExitFailed, error);
-				if (stopAsked())
-					break;
+			// Each frame's read-back runs while the next one draws: frame N is written after
+			// frame N+1 is drawn, and the last after the loop.
+			long unwritten = span_.first;  // the oldest frame drawn and not yet written
+			const auto writeOldest = [&] {
+				instance.takeFrame(&pixels_);
 				if (loop)
-					loop->mixInto(frame, &pixels_);
+					loop->mixInto(unwritten, &pixels_);
 				if (!writer->write(pixels_, &error))
 					fail(kExitFailed, error);
-				drawnOne(held + frame - span_.first + 1);
+				drawnOne(held + unwritten - span_.first + 1);
+				++unwritten;
+			};
+			for (long frame = span_.first; frame <= span_.last && !stopAsked(); ++frame) {
+				values.at(frame, &values_);
+				if (!instance.applyValues(values_, &error) || !instance.drawAndStartRead(&error))
+					fail(kExitFailed, error);
+				if (frame > span_.first && !stopAsked())
+					writeOldest();
 			}
+			if (unwritten == span_.last && !stopAsked())
+				writeOldest();
 		}
 		// Once every frame is written the render is complete, and a stop that late changes nothing.
 		if (stopAsked() && writer->written() < frames) {

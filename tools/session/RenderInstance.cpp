@@ -140,6 +140,21 @@ std::vector<float> RenderInstance::reportedValues() const
 	return reported;
 }
 
+bool RenderInstance::drawAndStartRead(std::string* error)
+{
+	if (!drawInto(*framebuffer_, error))
+		return false;
+	if (!readback_)
+		readback_ = std::make_unique<FrameReadback>(size_.width, size_.height);
+	readback_->start(*framebuffer_);
+	return true;
+}
+
+bool RenderInstance::takeFrame(std::vector<std::uint8_t>* glPixels)
+{
+	return readback_ && readback_->take(glPixels);
+}
+
 bool RenderInstance::renderFrame(std::vector<std::uint8_t>* glPixels, std::string* error)
 {
 	if (!drawInto(*framebuffer_, error))

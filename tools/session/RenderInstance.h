@@ -6,6 +6,7 @@
 #include "tools/base/ImageSize.h"
 #include "tools/base/Timing.h"
 #include "tools/params/ParamSettings.h"
+#include "tools/session/FrameReadback.h"
 #include "tools/session/PluginSession.h"
 
 #include <cstdint>
@@ -41,6 +42,14 @@ public:
 
 	// Draws the next frame and reads it back: GL rows (bottom-up), premultiplied RGBA8.
 	bool renderFrame(std::vector<std::uint8_t>* glPixels, std::string* error);
+
+	// Draws the next frame and starts reading it back without waiting for the copy; its pixels
+	// come from takeFrame, which a render calls after drawing the frame after it, so the copy of
+	// one frame runs while the next draws. At most two frames may wait to be taken.
+	bool drawAndStartRead(std::string* error);
+	// The oldest frame started and not yet taken: GL rows (bottom-up), premultiplied RGBA8. False
+	// when none waits.
+	bool takeFrame(std::vector<std::uint8_t>* glPixels);
 
 	// Draws the next frame and leaves it in target() without reading it back: for a host that
 	// shows it on the GPU.
@@ -82,6 +91,7 @@ private:
 	FrameTiming timing_;
 	FFInstanceID instance_ = nullptr;
 	std::unique_ptr<host::HostFramebuffer> framebuffer_;
+	std::unique_ptr<FrameReadback> readback_;  // made with the first frame read back so
 	long framesDrawn_ = 0;
 	BeatSource beatAt_;
 	long firstWritten_ = 0;  // frames drawn before the first written one: the warm-up
