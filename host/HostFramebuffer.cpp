@@ -1,6 +1,7 @@
 #include "host/HostFramebuffer.h"
 
 #include "host/HostGl.h"
+#include "host/PixelPackState.h"
 
 namespace host {
 namespace {
@@ -93,34 +94,11 @@ std::vector<std::uint8_t> HostFramebuffer::readPixels() const
 		return {};
 	std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4u);
 
-	GLint oldRead = 0;
-	GLint oldPackBuffer = 0;
-	GLint oldAlignment = 4;
-	GLint oldRowLength = 0;
-	GLint oldSkipRows = 0;
-	GLint oldSkipPixels = 0;
-	glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &oldRead);
-	glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &oldPackBuffer);
-	glGetIntegerv(GL_PACK_ALIGNMENT, &oldAlignment);
-	glGetIntegerv(GL_PACK_ROW_LENGTH, &oldRowLength);
-	glGetIntegerv(GL_PACK_SKIP_ROWS, &oldSkipRows);
-	glGetIntegerv(GL_PACK_SKIP_PIXELS, &oldSkipPixels);
-
 	// Tightly packed rows straight into client memory, whatever the plugin left set.
+	const PixelPackState packState;
 	glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
 	glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-	glPixelStorei(GL_PACK_ALIGNMENT, 1);
-	glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-	glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-	glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
 	glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-
-	glPixelStorei(GL_PACK_SKIP_PIXELS, oldSkipPixels);
-	glPixelStorei(GL_PACK_SKIP_ROWS, oldSkipRows);
-	glPixelStorei(GL_PACK_ROW_LENGTH, oldRowLength);
-	glPixelStorei(GL_PACK_ALIGNMENT, oldAlignment);
-	glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(oldPackBuffer));
-	glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(oldRead));
 	return pixels;
 }
 

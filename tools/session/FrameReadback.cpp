@@ -1,44 +1,11 @@
 #include "tools/session/FrameReadback.h"
 
 #include "host/HostGl.h"
+#include "host/PixelPackState.h"
 
 #include <cstring>
 
 namespace tools {
-namespace {
-
-// The bindings and pack state a read changes, given back as they were.
-class PackState {
-public:
-	PackState()
-	{
-		glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer_);
-		glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer_);
-		glGetIntegerv(GL_PACK_ALIGNMENT, &alignment_);
-		glGetIntegerv(GL_PACK_ROW_LENGTH, &rowLength_);
-		glGetIntegerv(GL_PACK_SKIP_ROWS, &skipRows_);
-		glGetIntegerv(GL_PACK_SKIP_PIXELS, &skipPixels_);
-		// Tightly packed rows, whatever the plugin left set.
-		glPixelStorei(GL_PACK_ALIGNMENT, 1);
-		glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-		glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-		glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-	}
-	~PackState()
-	{
-		glPixelStorei(GL_PACK_SKIP_PIXELS, skipPixels_);
-		glPixelStorei(GL_PACK_SKIP_ROWS, skipRows_);
-		glPixelStorei(GL_PACK_ROW_LENGTH, rowLength_);
-		glPixelStorei(GL_PACK_ALIGNMENT, alignment_);
-		glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(packBuffer_));
-		glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer_));
-	}
-
-private:
-	GLint readFramebuffer_ = 0, packBuffer_ = 0, alignment_ = 4, rowLength_ = 0, skipRows_ = 0, skipPixels_ = 0;
-};
-
-}  // namespace
 
 FrameReadback::FrameReadback(int width, int height)
 	: bytes_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u), width_(width), height_(height)
@@ -65,7 +32,7 @@ FrameReadback::~FrameReadback()
 
 void FrameReadback::start(const host::HostFramebuffer& target)
 {
-	const PackState state;
+	const host::PixelPackState packState;
 	glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer());
 	glBindBuffer(GL_PIXEL_PACK_BUFFER, buffers_[next_]);
 	glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -80,7 +47,7 @@ bool FrameReadback::take(std::vector<std::uint8_t>* pixels)
 		return false;
 	// The oldest in flight: one before the next to fill when two are, else the last filled.
 	const int oldest = inFlight_ == 2 ? next_ : 1 - next_;
-	const PackState state;
+	const host::PixelPackState packState;
 	GLsync fence = static_cast<GLsync>(fences_[oldest]);
 	while (glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000) == GL_TIMEOUT_EXPIRED) {
 	}
