@@ -91,7 +91,7 @@ private:
 	FrameTiming timing_;
 	FFInstanceID instance_ = nullptr;
 	std::unique_ptr<host::HostFramebuffer> framebuffer_;
-	std::unique_ptr<FrameReadback> readback_;  // made with the first frame read back so
+	std::unique_ptr<FrameReadback> readback_;  // made by the first drawAndStartRead
 	long framesDrawn_ = 0;
 	BeatSource beatAt_;
 	long firstWritten_ = 0;  // frames drawn before the first written one: the warm-up
