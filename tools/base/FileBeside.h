@@ -25,7 +25,6 @@ public:
 
 	// Where the writer writes.
 	const std::string& partial() const { return partial_; }
-	const std::string& path() const { return path_; }
 	// Renames the partial file into place. False with "cannot write PATH: reason".
 	bool publish(std::string* error);
 

@@ -24,7 +24,6 @@ public:
 	void start(const host::HostFramebuffer& target);
 	// The oldest frame started and not yet taken: rows bottom-up, RGBA8. False when none is.
 	bool take(std::vector<std::uint8_t>* pixels);
-	int inFlight() const { return inFlight_; }
 
 private:
 	std::size_t bytes_;
