@@ -40,7 +40,7 @@ private:
 
 }  // namespace
 
-bool decodeAudio(const std::string& path, const SampleSink& sink, std::string* error)
+bool decodeAudio(const std::string& path, const SampleSink& sink, std::string* error, int channels)
 {
 	struct stat info {};
 	if (stat(path.c_str(), &info) != 0)
@@ -52,7 +52,7 @@ bool decodeAudio(const std::string& path, const SampleSink& sink, std::string* e
 		*error = missingFfmpegMessage("--audio needs ffmpeg to decode " + path);
 		return false;
 	}
-	std::vector<std::string> arguments = ffmpegDecodeArguments(path, kAnalysisSampleRate);
+	std::vector<std::string> arguments = ffmpegDecodeArguments(path, kAnalysisSampleRate, channels);
 	arguments.insert(arguments.begin(), ffmpeg);
 	const std::unique_ptr<ChildProcess> child =
 		ChildProcess::start(std::move(arguments), ChildPipes{ false, true, true }, error);

@@ -15,7 +15,8 @@ constexpr int kAnalysisSampleRate = 44100;
 using SampleSink = std::function<void(const float* samples, std::size_t count)>;
 
 // Streams the whole track, mixed to mono at kAnalysisSampleRate, into `sink`. False with an
-// error naming the file: missing, unreadable, not audio, or ffmpeg absent.
-bool decodeAudio(const std::string& path, const SampleSink& sink, std::string* error);
+// error naming the file: missing, unreadable, not audio, or ffmpeg absent. With `channels` of
+// 2, the samples come as interleaved stereo, for playing rather than analysis.
+bool decodeAudio(const std::string& path, const SampleSink& sink, std::string* error, int channels = 1);
 
 }  // namespace tools::audio

@@ -19,6 +19,8 @@ constexpr double kLoudPercentile = 0.95;
 constexpr double kSoundingFraction = 0.01;
 // Below this RMS (-100 dBFS) a track is silent, not quiet music to be scaled up.
 constexpr float kSilentRms = 1e-5f;
+// A live input judges "loud" again every this many blocks (about 46 ms), from a level kept as often.
+constexpr int kMemoryEveryBlocks = 32;
 
 }  // namespace
 
@@ -92,36 +94,104 @@ LoudnessEnvelope LoudnessMeter::envelope() const
 		return {};
 	const double block = blockSeconds();
 	const long half = std::max(1L, std::lround(kWindowSeconds / block / 2.0));
-	const double attack = 1.0 - std::exp(-block / kAttackSeconds);
-	const double release = 1.0 - std::exp(-block / kReleaseSeconds);
+	LevelFollower follower(block);
 
 	// RMS over a window centred on each block, so a swell shows on the frame that hears it.
 	std::vector<float> level(static_cast<std::size_t>(blocks));
-	double smoothed = 0.0;
 	for (long i = 0; i < blocks; ++i) {
 		const long first = std::max(0L, i - half);
 		const long end = std::min(blocks, i + half + 1);
 		const double mean = (powerSums_[static_cast<std::size_t>(end)] - powerSums_[static_cast<std::size_t>(first)])
 			/ static_cast<double>(end - first);
-		const double rms = std::sqrt(std::max(mean, 0.0));
-		smoothed += (rms - smoothed) * (rms > smoothed ? attack : release);
-		level[static_cast<std::size_t>(i)] = static_cast<float>(smoothed);
+		level[static_cast<std::size_t>(i)] = static_cast<float>(follower.follow(std::sqrt(std::max(mean, 0.0))));
 	}
 
-	const float peak = *std::max_element(level.begin(), level.end());
-	std::vector<float> sounding;
-	for (float value : level) {
-		if (value > peak * kSoundingFraction)
-			sounding.push_back(value);
-	}
-	if (sounding.empty() || peak <= kSilentRms)
+	std::vector<float> ranked = level;
+	const std::optional<float> loud = loudReference(ranked);
+	if (!loud)
 		return LoudnessEnvelope(std::vector<float>(level.size(), 0.0f), block);
-	const std::size_t rank = static_cast<std::size_t>(kLoudPercentile * static_cast<double>(sounding.size() - 1));
-	std::nth_element(sounding.begin(), sounding.begin() + static_cast<long>(rank), sounding.end());
-	const float loud = sounding[rank];
 	for (float& value : level)
-		value /= loud;
+		value /= *loud;
 	return LoudnessEnvelope(std::move(level), block);
+}
+
+LevelFollower::LevelFollower(double stepSeconds)
+	: attack_(1.0 - std::exp(-stepSeconds / kAttackSeconds)), release_(1.0 - std::exp(-stepSeconds / kReleaseSeconds))
+{
+}
+
+double LevelFollower::follow(double rms)
+{
+	smoothed_ += (rms - smoothed_) * (rms > smoothed_ ? attack_ : release_);
+	return smoothed_;
+}
+
+std::optional<float> loudReference(std::vector<float>& levels)
+{
+	if (levels.empty())
+		return std::nullopt;
+	const float peak = *std::max_element(levels.begin(), levels.end());
+	if (peak <= kSilentRms)
+		return std::nullopt;
+	// The sounding values to the front, then the percentile among them.
+	const auto soundingEnd = std::partition(
+		levels.begin(), levels.end(), [peak](float value) { return value > peak * kSoundingFraction; });
+	const std::size_t sounding = static_cast<std::size_t>(soundingEnd - levels.begin());
+	const std::size_t rank = static_cast<std::size_t>(kLoudPercentile * static_cast<double>(sounding - 1));
+	std::nth_element(levels.begin(), levels.begin() + static_cast<long>(rank), soundingEnd);
+	return levels[rank];
+}
+
+LiveLoudness::LiveLoudness(AudioBand band, int sampleRate)
+	: filter_(band, sampleRate), follower_(static_cast<double>(kBlockSamples) / sampleRate)
+{
+	const double block = static_cast<double>(kBlockSamples) / sampleRate;
+	const long half = std::max(1L, std::lround(kWindowSeconds / block / 2.0));
+	window_.assign(static_cast<std::size_t>(2 * half + 1), 0.0);
+	const long kept = std::lround(kLiveMemorySeconds / block / kMemoryEveryBlocks);
+	memory_.assign(static_cast<std::size_t>(std::max(1L, kept)), 0.0f);
+	ranked_.reserve(memory_.size());
+}
+
+void LiveLoudness::feed(const float* samples, std::size_t count)
+{
+	for (std::size_t i = 0; i < count; ++i) {
+		const double x = filter_.process(samples[i]);
+		sum_ += x * x;
+		if (++inBlock_ == kBlockSamples) {
+			endBlock(sum_ / kBlockSamples);
+			sum_ = 0.0;
+			inBlock_ = 0;
+		}
+	}
+}
+
+void LiveLoudness::endBlock(double meanSquare)
+{
+	windowSum_ += meanSquare - window_[windowAt_];
+	window_[windowAt_] = meanSquare;
+	windowAt_ = (windowAt_ + 1) % window_.size();
+	// The running sum drifts by rounding over hours; a fresh total each lap of the ring keeps it honest.
+	if (windowAt_ == 0) {
+		windowSum_ = 0.0;
+		for (double value : window_)
+			windowSum_ += value;
+	}
+	const double mean = windowSum_ / static_cast<double>(window_.size());
+	smoothed_ = follower_.follow(std::sqrt(std::max(mean, 0.0)));
+	if (++blocksSeen_ % kMemoryEveryBlocks != 0)
+		return;
+	memory_[memoryAt_] = static_cast<float>(smoothed_);
+	memoryAt_ = (memoryAt_ + 1) % memory_.size();
+	ranked_.assign(memory_.begin(), memory_.end());
+	loud_ = loudReference(ranked_);
+}
+
+float LiveLoudness::level(double gain) const
+{
+	if (!loud_)
+		return 0.0f;
+	return static_cast<float>(std::clamp(smoothed_ / *loud_ * gain, 0.0, 1.0));
 }
 
 }  // namespace tools::audio

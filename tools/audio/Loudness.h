@@ -5,6 +5,7 @@
 #include "tools/audio/AudioBand.h"
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace tools::audio {
@@ -27,6 +28,23 @@ private:
 	std::vector<float> normalised_;  // 1 is the loud parts of the track
 	double blockSeconds_ = 0.0;
 };
+
+// The attack and release every Audio Level shares, applied a step of `stepSeconds` at a time:
+// quick to rise with a hit, slow to fall between notes.
+class LevelFollower {
+public:
+	explicit LevelFollower(double stepSeconds);
+	double follow(double rms);
+
+private:
+	double attack_;
+	double release_;
+	double smoothed_ = 0.0;
+};
+
+// What "loud" is among `levels`: a high percentile of those within 40 dB of the loudest, so long
+// silences do not count; none when all are silent. Reorders `levels`.
+std::optional<float> loudReference(std::vector<float>& levels);
 
 // Takes a track's samples in order and keeps the mean square of its band per short block.
 class LoudnessMeter {
@@ -52,6 +70,37 @@ private:
 	double sum_ = 0.0;     // squares of the block being filled
 	int inBlock_ = 0;
 	std::vector<double> powerSums_{ 0.0 };  // running total of each whole block's mean square
+};
+
+// The loudness of sound as it arrives, for a live input: the band, window, attack and release of
+// LoudnessMeter's envelope, with the window trailing (what comes next is not heard yet) and
+// "loud" judged over the last kLiveMemorySeconds heard.
+class LiveLoudness {
+public:
+	static constexpr double kLiveMemorySeconds = 30.0;
+
+	LiveLoudness(AudioBand band, int sampleRate);
+
+	void feed(const float* samples, std::size_t count);
+	// The latest loudness times `gain`, within 0 to 1; 0 until something louder than silence is heard.
+	float level(double gain = 1.0) const;
+
+private:
+	void endBlock(double meanSquare);
+
+	BandFilter filter_;
+	LevelFollower follower_;
+	double sum_ = 0.0;
+	int inBlock_ = 0;
+	std::vector<double> window_;  // the trailing window's blocks' mean squares, a ring
+	std::size_t windowAt_ = 0;
+	double windowSum_ = 0.0;
+	long blocksSeen_ = 0;
+	double smoothed_ = 0.0;
+	std::vector<float> memory_;   // one level every few blocks, a ring over kLiveMemorySeconds
+	std::size_t memoryAt_ = 0;
+	std::vector<float> ranked_;   // room to rank the memory in
+	std::optional<float> loud_;
 };
 
 }  // namespace tools::audio

@@ -131,9 +131,10 @@ std::vector<std::string> ffprobeClipArguments(const std::string& clip)
 		"stream=codec_name,width,height,nb_read_packets:format_tags=comment", "-of", "csv=p=0", clip };
 }
 
-std::vector<std::string> ffmpegDecodeArguments(const std::string& track, int sampleRate)
+std::vector<std::string> ffmpegDecodeArguments(const std::string& track, int sampleRate, int channels)
 {
-	return { "-hide_banner", "-nostdin", "-loglevel", "error", "-i", track, "-vn", "-f", "f32le", "-ac", "1", "-ar",
+	return { "-hide_banner", "-nostdin", "-loglevel", "error", "-i", track, "-vn", "-f", "f32le", "-ac",
+		std::to_string(channels), "-ar",
 		std::to_string(sampleRate), "-" };
 }
 

@@ -61,8 +61,8 @@ std::vector<std::string> ffmpegJoinArguments(const OutputPath& output, const std
 // and then its comment tag, a line each.
 std::vector<std::string> ffprobeClipArguments(const std::string& clip);
 
-// ffmpeg's arguments (after the program name) that decode any track it reads to mono 32-bit
-// float samples at `sampleRate` on its standard output.
-std::vector<std::string> ffmpegDecodeArguments(const std::string& track, int sampleRate);
+// ffmpeg's arguments (after the program name) that decode any track it reads to 32-bit float
+// samples at `sampleRate` on its standard output: mono, or interleaved `channels`.
+std::vector<std::string> ffmpegDecodeArguments(const std::string& track, int sampleRate, int channels = 1);
 
 }  // namespace tools

@@ -1,0 +1,78 @@
+#include "tools/audio/LiveTempo.h"
+
+#include <aubio/aubio.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tools::audio {
+namespace {
+
+// The same spectra as the whole-track tracker: 23 ms every 11.6 ms at 44.1 kHz.
+constexpr unsigned kWindowSamples = 1024;
+constexpr unsigned kHopSamples = 512;
+
+}  // namespace
+
+struct LiveTempo::Aubio {
+	aubio_tempo_t* tempo = nullptr;
+	fvec_t* hop = nullptr;
+	fvec_t* found = nullptr;
+	unsigned filled = 0;
+
+	~Aubio()
+	{
+		if (tempo)
+			del_aubio_tempo(tempo);
+		if (hop)
+			del_fvec(hop);
+		if (found)
+			del_fvec(found);
+	}
+};
+
+LiveTempo::LiveTempo(int sampleRate) : aubio_(new Aubio), sampleRate_(sampleRate)
+{
+	aubio_->tempo = new_aubio_tempo("default", kWindowSamples, kHopSamples, static_cast<uint_t>(sampleRate));
+	aubio_->hop = new_fvec(kHopSamples);
+	aubio_->found = new_fvec(1);
+}
+
+LiveTempo::~LiveTempo() = default;
+
+double LiveTempo::heardSeconds() const
+{
+	return static_cast<double>(samplesHeard_) / sampleRate_;
+}
+
+void LiveTempo::feed(const float* samples, std::size_t count)
+{
+	samplesHeard_ += static_cast<long>(count);
+	if (!aubio_->tempo)
+		return;
+	for (std::size_t i = 0; i < count; ++i) {
+		aubio_->hop->data[aubio_->filled++] = samples[i];
+		if (aubio_->filled < kHopSamples)
+			continue;
+		aubio_->filled = 0;
+		aubio_tempo_do(aubio_->tempo, aubio_->hop, aubio_->found);
+		bpm_ = aubio_tempo_get_bpm(aubio_->tempo);
+		confidence_ = aubio_tempo_get_confidence(aubio_->tempo);
+		if (aubio_->found->data[0] != 0.0f && bpm_ > 0.0) {
+			lastBeat_ = aubio_tempo_get_last_s(aubio_->tempo);
+			++beats_;
+		}
+	}
+}
+
+std::optional<BeatCue> LiveTempo::beatAt(double seconds) const
+{
+	if (beats_ == 0 || bpm_ <= 0.0)
+		return std::nullopt;
+	// The first beat heard starts a bar; the beat count is the only bar line a live input has.
+	const double beats = static_cast<double>(beats_ - 1) + std::max(0.0, seconds - lastBeat_) * bpm_ / 60.0;
+	const double bars = beats / kBeatsPerBar;
+	return BeatCue{ static_cast<float>(bpm_), static_cast<float>(bars - std::floor(bars)) };
+}
+
+}  // namespace tools::audio

@@ -1,0 +1,46 @@
+#pragma once
+// The tempo of sound as it arrives, from aubio's real-time beat tracker: its tempo, how sure it
+// is, and the beats it hears, counted four to a bar from the first.
+
+#include "tools/base/Timing.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+namespace tools::audio {
+
+class LiveTempo {
+public:
+	explicit LiveTempo(int sampleRate);
+	~LiveTempo();
+
+	LiveTempo(const LiveTempo&) = delete;
+	LiveTempo& operator=(const LiveTempo&) = delete;
+
+	void feed(const float* samples, std::size_t count);
+
+	// Seconds of sound fed so far: the stream's own clock.
+	double heardSeconds() const;
+	// The tracker's tempo; 0 until it has one.
+	double bpm() const { return bpm_; }
+	// Its confidence in that tempo: about 1 or more on a steady beat, near 0 on none.
+	double confidence() const { return confidence_; }
+	long beatsHeard() const { return beats_; }
+
+	// Tempo and bar phase at `seconds` of the stream, carried on from the last beat heard at the
+	// tracker's tempo, so the bar runs on smoothly between beats; none before the first beat.
+	std::optional<BeatCue> beatAt(double seconds) const;
+
+private:
+	struct Aubio;
+	std::unique_ptr<Aubio> aubio_;
+	int sampleRate_;
+	long samplesHeard_ = 0;
+	double bpm_ = 0.0;
+	double confidence_ = 0.0;
+	long beats_ = 0;
+	double lastBeat_ = 0.0;  // seconds into the stream
+};
+
+}  // namespace tools::audio

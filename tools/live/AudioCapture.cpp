@@ -1,0 +1,61 @@
+#include "tools/live/AudioCapture.h"
+
+#include "tools/base/Numbers.h"
+
+#include <SDL.h>
+
+namespace tools::live {
+namespace {
+
+// A number from `emberlich view --list-devices` stands for the name it lists.
+std::string deviceName(const SdlAudio& audio, const std::string& device)
+{
+	const std::vector<std::string> names = audio.captureDevices();
+	const std::optional<long> number = parseCount(device, 0, static_cast<long>(names.size()) - 1);
+	return number ? names[static_cast<std::size_t>(*number)] : device;
+}
+
+}  // namespace
+
+std::unique_ptr<AudioCapture> AudioCapture::open(const SdlAudio& audio, const std::string& device, std::string* error)
+{
+	const std::string name = device.empty() ? device : deviceName(audio, device);
+	SDL_AudioSpec wanted{};
+	wanted.freq = kLiveSampleRate;
+	wanted.format = AUDIO_F32SYS;
+	wanted.channels = 1;
+	wanted.samples = kCaptureBufferSamples;
+	SDL_AudioSpec got{};
+	// No callback: the samples wait in SDL's queue until the frame loop takes them.
+	const SDL_AudioDeviceID id = SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 1, &wanted, &got, 0);
+	if (id == 0) {
+		*error = "cannot listen to " + (name.empty() ? std::string("the default capture device") : "'" + name + "'")
+			+ " (" + SDL_GetError() + "); emberlich view --list-devices lists them";
+		return nullptr;
+	}
+	SDL_PauseAudioDevice(id, 0);
+	return std::unique_ptr<AudioCapture>(new AudioCapture(id, name, got.samples));
+}
+
+AudioCapture::~AudioCapture()
+{
+	SDL_CloseAudioDevice(id_);
+}
+
+void AudioCapture::takeInto(std::vector<float>* samples)
+{
+	const Uint32 bytes = SDL_GetQueuedAudioSize(id_);
+	const std::size_t count = bytes / sizeof(float);
+	if (count == 0)
+		return;
+	arrived_.resize(count);
+	const Uint32 taken = SDL_DequeueAudio(id_, arrived_.data(), static_cast<Uint32>(count * sizeof(float)));
+	samples->insert(samples->end(), arrived_.begin(), arrived_.begin() + static_cast<long>(taken / sizeof(float)));
+}
+
+double AudioCapture::bufferSeconds() const
+{
+	return static_cast<double>(bufferSamples_) / kLiveSampleRate;
+}
+
+}  // namespace tools::live
