@@ -11,6 +11,11 @@ namespace {
 // The same spectra as the whole-track tracker: 23 ms every 11.6 ms at 44.1 kHz.
 constexpr unsigned kWindowSamples = 1024;
 constexpr unsigned kHopSamples = 512;
+// A gap between beats keeps to the tempo when it is within this many beats of a whole number (a
+// beat the tracker let pass makes a gap of two).
+constexpr double kGapTolerance = 0.12;
+// Beats spanned before their spacing is trusted over the tracker's tempo.
+constexpr double kFewestSpannedBeats = 4.0;
 
 }  // namespace
 
@@ -56,13 +61,36 @@ void LiveTempo::feed(const float* samples, std::size_t count)
 			continue;
 		aubio_->filled = 0;
 		aubio_tempo_do(aubio_->tempo, aubio_->hop, aubio_->found);
-		bpm_ = aubio_tempo_get_bpm(aubio_->tempo);
+		const double trackerBpm = aubio_tempo_get_bpm(aubio_->tempo);
 		confidence_ = aubio_tempo_get_confidence(aubio_->tempo);
-		if (aubio_->found->data[0] != 0.0f && bpm_ > 0.0) {
+		if (aubio_->found->data[0] != 0.0f && trackerBpm > 0.0) {
 			lastBeat_ = aubio_tempo_get_last_s(aubio_->tempo);
+			recent_[static_cast<std::size_t>(beats_) % kBeatsKept] = lastBeat_;
 			++beats_;
 		}
+		bpm_ = trackerBpm > 0.0 ? tempoFromBeats(trackerBpm) : 0.0;
 	}
+}
+
+double LiveTempo::tempoFromBeats(double trackerBpm) const
+{
+	const double period = 60.0 / trackerBpm;
+	const long kept = std::min<long>(beats_, static_cast<long>(kBeatsKept));
+	double seconds = 0.0;
+	double spanned = 0.0;
+	// Every recent gap that keeps to the tempo; the others (a beat placed off, a change of tempo
+	// not yet through the ring) are left out.
+	for (long i = 1; i < kept; ++i) {
+		const double later = recent_[static_cast<std::size_t>(beats_ - i) % kBeatsKept];
+		const double earlier = recent_[static_cast<std::size_t>(beats_ - i - 1) % kBeatsKept];
+		const double beats = (later - earlier) / period;
+		const double whole = std::round(beats);
+		if (whole < 1.0 || std::fabs(beats - whole) > kGapTolerance)
+			continue;
+		seconds += later - earlier;
+		spanned += whole;
+	}
+	return spanned >= kFewestSpannedBeats ? 60.0 * spanned / seconds : trackerBpm;
 }
 
 std::optional<BeatCue> LiveTempo::beatAt(double seconds) const

@@ -4,6 +4,7 @@
 
 #include "tools/base/Timing.h"
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -22,7 +23,7 @@ public:
 
 	// Seconds of sound fed so far: the stream's own clock.
 	double heardSeconds() const;
-	// The tracker's tempo; 0 until it has one.
+	// The tempo: aubio's, made finer by the spacing of the beats it placed; 0 until it has one.
 	double bpm() const { return bpm_; }
 	// Its confidence in that tempo: about 1 or more on a steady beat, near 0 on none.
 	double confidence() const { return confidence_; }
@@ -33,6 +34,12 @@ public:
 	std::optional<BeatCue> beatAt(double seconds) const;
 
 private:
+	// aubio's tempo comes in steps of its hop, over 1% apart at dance tempos; the span of the
+	// recent beats that keep to it is finer.
+	double tempoFromBeats(double trackerBpm) const;
+
+	static constexpr std::size_t kBeatsKept = 16;
+
 	struct Aubio;
 	std::unique_ptr<Aubio> aubio_;
 	int sampleRate_;
@@ -41,6 +48,7 @@ private:
 	double confidence_ = 0.0;
 	long beats_ = 0;
 	double lastBeat_ = 0.0;  // seconds into the stream
+	std::array<double, kBeatsKept> recent_{};  // the latest beats, a ring
 };
 
 }  // namespace tools::audio

@@ -139,7 +139,7 @@ void defineAudioOptions(CLI::App* app, AudioOptions* options)
 	});
 }
 
-void defineTrackOptions(CLI::App* app, AudioOptions* options)
+void defineLevelOptions(CLI::App* app, AudioOptions* options)
 {
 	addParsedOption<double>(app, "--audio-gain", &options->gain, gain,
 		"scales the track's Audio Level, 1 putting the loud parts at about 1\n"
@@ -151,6 +151,11 @@ void defineTrackOptions(CLI::App* app, AudioOptions* options)
 		"which carry the beat), mid or treble")
 		->type_name("BAND")
 		->group("audio");
+}
+
+void defineTrackOptions(CLI::App* app, AudioOptions* options)
+{
+	defineLevelOptions(app, options);
 	addParsedOption<TempoRange>(app, "--bpm-range", &options->tempos, tempoRange,
 		"the tempos the tracked grid may take (default 70:180): of the kicks' own\n"
 		"spacing, the tracker's tempo and their halves, doubles, two-thirds and\n"

@@ -10,7 +10,9 @@ namespace tools::audio {
 // Adds --audio, --audio-map, --beat-map and the options of defineTrackOptions to `app`; the
 // others need --audio.
 void defineAudioOptions(CLI::App* app, AudioOptions* options);
-// Adds --audio-gain, --audio-band, --bpm-range, --first-beat and --beat-offset: how a track is
+// Adds --audio-gain and --audio-band: what drives Audio Level, from a track or a live input.
+void defineLevelOptions(CLI::App* app, AudioOptions* options);
+// Adds the options of defineLevelOptions, --bpm-range, --first-beat and --beat-offset: how a track is
 // read, also for a command that names its track otherwise.
 void defineTrackOptions(CLI::App* app, AudioOptions* options);
 

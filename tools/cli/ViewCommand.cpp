@@ -3,10 +3,14 @@
 // that picture scaled beside a panel of the plugin's parameters (view/LiveView).
 
 #include "tools/base/Numbers.h"
+#include "tools/cli/AudioOptions.h"
 #include "tools/cli/Command.h"
 #include "tools/cli/SharedOptions.h"
 #include "tools/params/BuildSchedule.h"
+#include "tools/params/ParamSettings.h"
 #include "tools/view/LiveView.h"
+
+#include <cstdio>
 
 namespace tools {
 namespace {
@@ -15,6 +19,15 @@ namespace {
 constexpr ImageSize kDefaultPreview{ 160, 90 };
 constexpr long kMaxScreenshotFrames = 100000;
 constexpr long kDefaultScreenshotFrames = 10;
+constexpr char kLoopback[] = "127.0.0.1";
+
+std::optional<int> oscPort(const std::string& text, std::string* error)
+{
+	const std::optional<long> port = parseCount(text, 1, 65535);
+	if (!port)
+		*error = "'" + text + "' must be a UDP port from 1 to 65535";
+	return port ? std::optional<int>(static_cast<int>(*port)) : std::nullopt;
+}
 
 std::optional<long> screenshotFrames(const std::string& text, std::string* error)
 {
@@ -42,13 +55,32 @@ public:
 		addFpsOption(app, &settings_.fps,
 			"with --screenshot, the plugin steps 1/R per frame as `emberlich render` does;\n"
 			"otherwise the frame-rate cap to start with (default 30)");
-		addParsedOption<std::string>(app, "--audio", &audio_.file, fileName,
-			"a track whose analysis plays in real time, as `emberlich render --audio`\n"
-			"reads it: its loudness drives Audio Level and its beats the tempo")
+		CLI::Option* audio = addParsedOption<std::string>(app, "--audio", &audio_.file, fileName,
+			"a track that plays, its sound through the default output in step with its\n"
+			"analysis (read as `emberlich render --audio` reads it): its loudness drives\n"
+			"Audio Level and its beats the tempo; space pauses, the track slider seeks")
 			->type_name("FILE");
+		app->add_flag("--mute", mute_, "with --audio, the track's analysis plays without its sound")->needs(audio);
+		listen_ = app->add_option("--listen", device_,
+			"listen to a capture device (SDL's default, or DEVICE as --list-devices\n"
+			"names it or its number there): its loudness drives Audio Level and aubio's\n"
+			"real-time tracker the beat")
+			->expected(0, 1)
+			->type_name("[DEVICE]")
+			->excludes(audio);
+		app->add_flag("--list-devices", listDevices_, "print the capture devices --listen can take, and exit");
+		audio::defineLevelOptions(app, &audio_);
+		CLI::Option* osc = addParsedOption<int>(app, "--osc", &oscPort_, oscPort,
+			"listen for OSC on UDP PORT: /emberlich/param/<Name> with a value,\n"
+			"/emberlich/bpm f, /emberlich/tap, /emberlich/preset s")
+			->type_name("PORT");
+		app->add_option("--osc-host", oscHost_, "the address --osc binds (default 127.0.0.1, this computer only)")
+			->type_name("ADDR")
+			->needs(osc);
 		app->add_flag("--checker", settings_.checker, "start with a checkerboard behind transparent output");
 		addParsedOption<std::string>(app, "--screenshot", &settings_.screenshot, fileName,
-			"draw --after frames, write the whole window as a PNG and exit")
+			"draw --after frames, write the whole window as a PNG, the parameters of\n"
+			"its last frame as a preset beside it (FILE.json), and exit")
 			->type_name("FILE");
 		addParsedOption<long>(app, "--after", &after_, screenshotFrames,
 			"with --screenshot, the frames drawn before it (default 10)")
@@ -57,6 +89,8 @@ public:
 
 	int run() override
 	{
+		if (listDevices_)
+			return listCaptureDevices();
 		if (after_ && settings_.screenshot.empty())
 			fail(kExitUsage, "--after counts the frames before a screenshot: give --screenshot FILE too");
 		settings_.screenshotAfter = after_.value_or(kDefaultScreenshotFrames);
@@ -67,11 +101,12 @@ public:
 		const std::unique_ptr<PluginSession> session =
 			orFail(PluginSession::open(plugin_, &error), kExitFailed, error);
 		std::vector<float> values = startValues(*session, track ? &*track : nullptr);
+		view::LiveInputs inputs = openLiveInputs();
 		window = orFail(view::ViewWindow::open("emberlich view - " + session->path(),
 							window_.value_or(view::defaultWindowSize(settings_.preview)),
 							settings_.screenshot.empty(), &error),
 			kExitFailed, error);
-		if (!view::runLiveView(settings_, *session, *window, std::move(values), track ? &*track : nullptr, &error))
+		if (!view::runLiveView(settings_, *session, *window, std::move(values), track ? &*track : nullptr, inputs, &error))
 			fail(kExitFailed, error);
 		return kExitOk;
 	}
@@ -85,9 +120,53 @@ private:
 		return orFail(audio::RenderAudio::prepare(audio_, std::nullopt, &error), kExitUsage, error);
 	}
 
-	// The preset's and --set's values, as a render's first frame has them; the track drives
-	// Audio Level unless --set names it.
-	std::vector<float> startValues(const PluginSession& session, audio::RenderAudio* track) const
+	int listCaptureDevices() const
+	{
+		std::string error;
+		const std::unique_ptr<live::SdlAudio> audio = orFail(live::SdlAudio::start(&error), kExitFailed, error);
+		const std::vector<std::string> devices = audio->captureDevices();
+		std::printf("capture devices (SDL's %s driver):\n", audio->driver().c_str());
+		for (std::size_t i = 0; i < devices.size(); ++i)
+			std::printf("  %zu: %s\n", i, devices[i].c_str());
+		if (devices.empty())
+			std::printf("  none\n");
+		if (const std::optional<std::string> fallback = audio->defaultCaptureDevice())
+			std::printf("default: %s\n", fallback->c_str());
+		return kExitOk;
+	}
+
+	// A device asked for that cannot be opened ends the command; the track's sound, which was
+	// not asked for by name, only says why it stays silent.
+	view::LiveInputs openLiveInputs() const
+	{
+		view::LiveInputs inputs;
+		std::string error;
+		const bool listening = listen_->count() > 0;
+		const bool playing = !audio_.file.empty() && !mute_;
+		if (listening || playing) {
+			inputs.audio = live::SdlAudio::start(&error);
+			if (!inputs.audio && listening)
+				fail(kExitFailed, "--listen: " + error);
+		}
+		if (listening) {
+			inputs.listener = orFail(live::LiveListener::open(*inputs.audio, device_, audio_.band, audio_.gain, &error),
+				kExitFailed, error);
+		}
+		if (playing && inputs.audio)
+			inputs.player = live::TrackPlayer::open(*inputs.audio, audio_.file, &error);
+		if (playing && !inputs.player)
+			std::fprintf(stderr, "emberlich view: %s; the track plays silent\n", error.c_str());
+		if (oscPort_) {
+			inputs.osc = orFail(live::OscServer::open(oscHost_, *oscPort_, &error), kExitFailed, error);
+			std::printf("listening for OSC on UDP %s\n", inputs.osc->address().c_str());
+			std::fflush(stdout);
+		}
+		return inputs;
+	}
+
+	// The preset's and --set's values, as a render's first frame has them; the track or the
+	// live input drives Audio Level unless --set names it.
+	std::vector<float> startValues(const PluginSession& session, audio::RenderAudio* track)
 	{
 		std::string error;
 		const ParamSchedule schedule =
@@ -95,6 +174,9 @@ private:
 		if (track) {
 			track->attach(session.params(), [&schedule](FFUInt32 index) { return schedule.setByUser(index); });
 		}
+		const host::ParamDesc* level = findParam(session.params(), audio::kAudioLevelName);
+		if (level && !schedule.setByUser(level->index))
+			settings_.listenLevel = level->index;
 		std::vector<float> values;
 		schedule.valuesAt(0.0, &values);
 		return values;
@@ -106,6 +188,12 @@ private:
 	std::optional<ImageSize> window_;  // none: view::defaultWindowSize
 	audio::AudioOptions audio_;
 	std::optional<long> after_;        // only with --screenshot
+	bool mute_ = false;
+	CLI::Option* listen_ = nullptr;
+	std::string device_;               // empty: SDL's default
+	bool listDevices_ = false;
+	std::optional<int> oscPort_;
+	std::string oscHost_ = kLoopback;
 	view::LiveViewSettings settings_;
 };
 

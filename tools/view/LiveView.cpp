@@ -5,7 +5,9 @@
 #include "tools/image/PngFile.h"
 #include "tools/params/ParamFiles.h"
 #include "tools/session/RenderInstance.h"
+#include "tools/live/OscRequests.h"
 #include "tools/view/GpuFrameTimer.h"
+#include "tools/view/ListenPanel.h"
 #include "tools/view/ParamPanel.h"
 #include "tools/view/TapTempo.h"
 #include "tools/view/ViewLayout.h"
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <thread>
 
 namespace tools::view {
@@ -26,6 +29,8 @@ namespace {
 // The fraction of a beat the beat light stays lit.
 constexpr double kBeatLightShare = 0.2;
 constexpr int kCheckerSide = 16;
+// Distinct OSC problems reported, each once; past this many the log line still shows the latest.
+constexpr std::size_t kComplaintsKept = 1000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -92,10 +97,11 @@ double median(std::vector<float> values)
 class LiveView {
 public:
 	LiveView(const LiveViewSettings& settings, PluginSession& session, ViewWindow& window,
-		std::unique_ptr<RenderInstance> instance, std::vector<float> values, const audio::RenderAudio* track)
+		std::unique_ptr<RenderInstance> instance, std::vector<float> values, const audio::RenderAudio* track,
+		LiveInputs& inputs)
 		: settings_(settings), session_(session), window_(window), instance_(std::move(instance)),
 		  panel_(session.params(), std::move(values)), tempo_(startingBpm(settings.bpm, track)), keys_(window.handle()),
-		  track_(track), script_(!settings.screenshot.empty()),
+		  track_(track), inputs_(inputs), script_(!settings.screenshot.empty()),
 		  step_(std::min(1.0 / settings.fps, kLargestPluginStep)),
 		  trackSeconds_(track ? static_cast<double>(track->framesFor(settings.fps)) / settings.fps : 0.0)
 	{
@@ -110,6 +116,7 @@ public:
 		while (!window_.closeAsked()) {
 			window_.beginFrame();
 			const bool saveAsked = readKeys();
+			listenAndObey();
 			const Clock::time_point now = Clock::now();
 			const double elapsed = std::chrono::duration<double>(now - lastFrame_).count();
 			lastFrame_ = now;
@@ -122,7 +129,7 @@ public:
 			drawPanel();
 			window_.endFrame();
 			if (script_ && framesDrawn_ >= settings_.screenshotAfter)
-				return writeScreenshot(error);
+				return writeScreenshot(error) && writeScreenshotPreset(error);
 			window_.swap();
 			waitForFrameCap(now);
 		}
@@ -135,7 +142,7 @@ private:
 	bool readKeys()
 	{
 		if (keys_.pressed(GLFW_KEY_SPACE))
-			paused_ = !paused_;
+			setPaused(!paused_);
 		if (keys_.pressed(GLFW_KEY_RIGHT))
 			stepOnce_ = true;
 		if (keys_.pressed(GLFW_KEY_F))
@@ -150,8 +157,14 @@ private:
 		const double inTrack = trackTime();
 		if (track_)
 			track_->levelInto(inTrack, &panel_.values());
-		beat_ = track_ ? track_->beatAt(inTrack) : std::nullopt;
-		if (!beat_)
+		if (inputs_.listener && settings_.listenLevel) {
+			const host::ParamDesc& level = session_.params()[*settings_.listenLevel];
+			panel_.values()[level.index] = level.min + (level.max - level.min) * inputs_.listener->level();
+		}
+		beat_ = heardBeat(inTrack);
+		if (beat_ && !tempoByHand_)
+			tempo_.setBpm(beat_->bpm);
+		if (!beat_ || tempoByHand_)
 			beat_ = BeatCue{ tempo_.bpm(), tempo_.barPhase(seconds_) };
 		timer_.begin();
 		const bool drawn = instance_->applyValues(panel_.values(), error) && instance_->drawFrame(error);
@@ -160,8 +173,86 @@ private:
 		return drawn;
 	}
 
-	// Where the view is in the track, which plays in a loop.
-	double trackTime() const { return track_ ? std::fmod(seconds_, std::max(trackSeconds_, step_)) : 0.0; }
+	// The beat the music gives: the track's, else what the listener hears.
+	std::optional<BeatCue> heardBeat(double inTrack) const
+	{
+		if (track_)
+			return track_->beatAt(inTrack);
+		return inputs_.listener ? inputs_.listener->beat() : std::nullopt;
+	}
+
+	// Where the view is in the track, which plays in a loop: where its sound is when it plays.
+	double trackTime() const
+	{
+		if (!track_)
+			return 0.0;
+		if (inputs_.player)
+			return inputs_.player->position();
+		const double length = std::max(trackSeconds_, step_);
+		const double at = std::fmod(seconds_ - trackStart_, length);
+		return at < 0.0 ? at + length : at;
+	}
+
+	void seekTrack(double seconds)
+	{
+		if (inputs_.player)
+			inputs_.player->seek(seconds);
+		trackStart_ = seconds_ - seconds;
+	}
+
+	void setPaused(bool paused)
+	{
+		paused_ = paused;
+		if (inputs_.player)
+			inputs_.player->setPaused(paused);
+	}
+
+	// Sound and OSC are taken every frame, paused or not, so nothing piles up.
+	void listenAndObey()
+	{
+		if (inputs_.listener)
+			inputs_.listener->update();
+		if (inputs_.player)
+			inputs_.player->update();
+		if (inputs_.osc) {
+			inputs_.osc->poll([this](const live::OscMessage& message) { obey(message); },
+				[this](const std::string& problem) { complain(problem); });
+		}
+	}
+
+	void obey(const live::OscMessage& message)
+	{
+		std::string error;
+		const std::optional<live::OscRequest> request = live::readOscRequest(message, session_.params(), &error);
+		if (!request)
+			return complain(error);
+		switch (request->kind) {
+		case live::OscRequest::Kind::Param:
+			for (const ParamValue& value : request->setting.values)
+				panel_.values()[value.index] = value.value;
+			break;
+		case live::OscRequest::Kind::Bpm:
+			tempo_.setBpm(request->bpm);
+			tempoByHand_ = true;
+			break;
+		case live::OscRequest::Kind::Tap:
+			tempo_.tap(seconds_);
+			tempoByHand_ = true;
+			break;
+		case live::OscRequest::Kind::Preset:
+			loadPreset(request->preset);
+			break;
+		}
+	}
+
+	// Each problem once, in the log line and on the terminal, however often it comes.
+	void complain(const std::string& problem)
+	{
+		note_ = "OSC " + problem;
+		if (complaints_.size() >= kComplaintsKept || !complaints_.insert(problem).second)
+			return;
+		std::fprintf(stderr, "emberlich view: OSC %s (ignored)\n", problem.c_str());
+	}
 
 	void drawPanel()
 	{
@@ -174,6 +265,8 @@ private:
 		drawStatus();
 		drawTransport();
 		drawTempo();
+		if (inputs_.listener)
+			listenPanel_.draw(*inputs_.listener, *inputs_.audio, &note_);
 		drawPresetRow();
 		ImGui::Separator();
 		panel_.draw([this](FFUInt32 index) { return instance_->displayText(index); });
@@ -194,7 +287,7 @@ private:
 	void drawTransport()
 	{
 		if (ImGui::Button(paused_ ? "Play (space)" : "Pause (space)"))
-			paused_ = !paused_;
+			setPaused(!paused_);
 		ImGui::SameLine();
 		if (ImGui::Button("Step (right)"))
 			stepOnce_ = true;
@@ -203,25 +296,41 @@ private:
 		ImGui::SliderFloat("fps cap", &fpsCap_, 0.0f, 120.0f, fpsCap_ <= 0.0f ? "none" : "%.0f");
 	}
 
-	// The BPM field and tap button, the beat light (following the beat the plugin was sent, the
-	// track's when one plays) and where the track is.
+	// The BPM field and tap button, the beat light (following the beat the plugin was sent), and
+	// where the track is. A typed or tapped tempo wins over the music's until cleared.
 	void drawTempo()
 	{
 		float bpm = tempo_.bpm();
-		if (ImGui::DragFloat("BPM", &bpm, 0.1f, 20.0f, 300.0f, "%.1f"))
+		if (ImGui::DragFloat("BPM", &bpm, 0.1f, live::kSlowestBpm, live::kFastestBpm, "%.1f")) {
 			tempo_.setBpm(bpm);
-		if (ImGui::Button("Tap"))
+			tempoByHand_ = true;
+		}
+		if (ImGui::Button("Tap")) {
 			tempo_.tap(seconds_);
+			tempoByHand_ = true;
+		}
 		ImGui::SameLine();
 		const double beats = beat_ ? beat_->barPhase * kBeatsPerBar : 0.0;
 		const bool lit = beat_ && beats - std::floor(beats) < kBeatLightShare;
 		ImGui::ColorButton("beat", lit ? ImVec4(1.0f, 0.55f, 0.1f, 1.0f) : ImVec4(0.2f, 0.2f, 0.2f, 1.0f),
 			ImGuiColorEditFlags_NoTooltip, ImVec2(20.0f, 20.0f));
-		if (track_) {
+		if (tempoByHand_ && (track_ || inputs_.listener)) {
 			ImGui::SameLine();
-			ImGui::Text("audio %.1f s of %.1f s, %.1f bpm%s", trackTime(), trackSeconds_,
-				beat_ ? static_cast<double>(beat_->bpm) : 0.0, track_->drivesLevel() ? "" : ", level by hand");
+			if (ImGui::Button(track_ ? "Clear (follow the track)" : "Clear (follow what is heard)"))
+				tempoByHand_ = false;
 		}
+		if (track_)
+			drawTrackPosition();
+	}
+
+	void drawTrackPosition()
+	{
+		float at = static_cast<float>(trackTime());
+		const float length = static_cast<float>(inputs_.player ? inputs_.player->length() : trackSeconds_);
+		if (ImGui::SliderFloat("track", &at, 0.0f, length, "%.1f s"))
+			seekTrack(static_cast<double>(at));
+		ImGui::Text("%.1f s, %.1f bpm%s%s", static_cast<double>(length), beat_ ? static_cast<double>(beat_->bpm) : 0.0,
+			track_->drivesLevel() ? "" : ", level by hand", inputs_.player ? "" : ", silent");
 	}
 
 	void drawPresetRow()
@@ -283,12 +392,28 @@ private:
 		std::printf("wrote %s: %dx%d window, %ld frames at %dx%d, %.0f ms per frame, %.1f ms on the GPU (median)\n",
 			settings_.screenshot.c_str(), shot.width, shot.height, framesDrawn_, instance_->size().width,
 			instance_->size().height, wall * 1000.0 / static_cast<double>(framesDrawn_), median(timer_.history()));
+		if (beat_)
+			std::printf("the last frame's beat: %.2f bpm\n", static_cast<double>(beat_->bpm));
+		if (const live::LiveListener* listener = inputs_.listener.get()) {
+			std::printf("heard %.1f s: %.2f bpm (confidence %.2f, %ld beats), Audio Level %.3f\n",
+				listener->tempo().heardSeconds(), listener->tempo().bpm(), listener->tempo().confidence(),
+				listener->tempo().beatsHeard(), static_cast<double>(listener->level()));
+		}
 		return true;
 	}
 
+	// What the last frame was sent, so a script can check what OSC or a listen session did.
+	bool writeScreenshotPreset(std::string* error)
+	{
+		return writePreset(presetBesideScreenshot(settings_.screenshot), session_.params(), panel_.values(), error);
+	}
+
+	// A script's frames go as fast as they are drawn, unless it listens to the world, whose
+	// sound and messages come in real time.
 	void waitForFrameCap(Clock::time_point frameStart) const
 	{
-		if (script_ || fpsCap_ <= 0.0f)
+		const bool realTime = inputs_.listener || inputs_.player || inputs_.osc;
+		if ((script_ && !realTime) || fpsCap_ <= 0.0f)
 			return;
 		std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
 			std::chrono::duration<double>(1.0 / static_cast<double>(fpsCap_))));
@@ -303,6 +428,8 @@ private:
 	GpuFrameTimer timer_;
 	KeyPresses keys_;
 	const audio::RenderAudio* track_;
+	LiveInputs& inputs_;
+	ListenPanel listenPanel_;
 	const bool script_;
 	const double step_;          // a script's fixed step
 	const double trackSeconds_;  // the track's length, rounded to whole frames
@@ -313,10 +440,13 @@ private:
 	bool checker_ = false;
 	float fpsCap_ = 0.0f;
 	char presetPath_[256] = "emberlich_view.json";
-	std::string note_;  // the last save or load, shown in the panel
+	std::string note_;  // the log line: the last save, load or OSC problem
+	std::set<std::string> complaints_;  // OSC problems reported so far
+	bool tempoByHand_ = false;  // typed or tapped, over the music's
 	int stillsSaved_ = 0;
 
 	double seconds_ = 0.0;  // the view's clock: what the beat and the track follow
+	double trackStart_ = 0.0;  // where on that clock the silent track last started
 	long framesDrawn_ = 0;
 	std::optional<BeatCue> beat_;
 	Clock::time_point started_;
@@ -332,6 +462,14 @@ ImageSize defaultWindowSize(ImageSize preview)
 		std::max(480, static_cast<int>(std::lround(preview.height * scale))) };
 }
 
+std::string presetBesideScreenshot(const std::string& screenshot)
+{
+	const std::string png = ".png";
+	const bool endsPng = screenshot.size() > png.size()
+		&& screenshot.compare(screenshot.size() - png.size(), png.size(), png) == 0;
+	return (endsPng ? screenshot.substr(0, screenshot.size() - png.size()) : screenshot) + ".json";
+}
+
 float startingBpm(std::optional<float> given, const audio::RenderAudio* track)
 {
 	if (given)
@@ -341,7 +479,7 @@ float startingBpm(std::optional<float> given, const audio::RenderAudio* track)
 }
 
 bool runLiveView(const LiveViewSettings& settings, PluginSession& session, ViewWindow& window,
-	std::vector<float> values, const audio::RenderAudio* track, std::string* error)
+	std::vector<float> values, const audio::RenderAudio* track, LiveInputs& inputs, std::string* error)
 {
 	// A script's frames step as the renderer's do; on a desktop the plugin keeps its own clock.
 	const bool script = !settings.screenshot.empty();
@@ -350,7 +488,7 @@ bool runLiveView(const LiveViewSettings& settings, PluginSession& session, ViewW
 		RenderInstance::create(session, settings.preview, {}, FrameTiming{ settings.fps, std::nullopt }, error);
 	if (!instance)
 		return false;
-	LiveView view(settings, session, window, std::move(instance), std::move(values), track);
+	LiveView view(settings, session, window, std::move(instance), std::move(values), track, inputs);
 	return view.run(error);
 }
 

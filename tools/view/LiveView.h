@@ -6,6 +6,10 @@
 
 #include "tools/audio/RenderAudio.h"
 #include "tools/base/ImageSize.h"
+#include "tools/live/LiveListener.h"
+#include "tools/live/OscServer.h"
+#include "tools/live/SdlAudio.h"
+#include "tools/live/TrackPlayer.h"
 #include "tools/session/PluginSession.h"
 #include "tools/view/ViewWindow.h"
 
@@ -24,6 +28,17 @@ struct LiveViewSettings {
 	bool checker = false;
 	std::string screenshot;    // empty: run until the window closes
 	long screenshotAfter = 0;  // frames drawn before the screenshot
+	// The parameter a live input's loudness drives (Audio Level); none when the user set it.
+	std::optional<FFUInt32> listenLevel;
+};
+
+// What the view hears and obeys besides its window, each null when not asked for. SDL's audio
+// outlives the devices opened on it.
+struct LiveInputs {
+	std::unique_ptr<live::SdlAudio> audio;
+	std::unique_ptr<live::LiveListener> listener;  // --listen
+	std::unique_ptr<live::TrackPlayer> player;     // --audio's sound
+	std::unique_ptr<live::OscServer> osc;          // --osc
 };
 
 // The window's size when none is given: the panel beside the preview enlarged up to four times,
@@ -34,9 +49,12 @@ ImageSize defaultWindowSize(ImageSize preview);
 // beat light follows), else kDefaultBpm.
 float startingBpm(std::optional<float> given, const audio::RenderAudio* track);
 
-// Runs the view in `window` (its context current) until it closes, or until the screenshot is
-// written. `values` are the parameters to start from. False with an error.
+// FILE.png's settings go in FILE.json; any other name gets .json added.
+std::string presetBesideScreenshot(const std::string& screenshot);
+
+// Runs the view in `window` (its context current) until it closes, or until the screenshot (and
+// the preset beside it) is written. `values` are the parameters to start from. False with an error.
 bool runLiveView(const LiveViewSettings& settings, PluginSession& session, ViewWindow& window,
-	std::vector<float> values, const audio::RenderAudio* track, std::string* error);
+	std::vector<float> values, const audio::RenderAudio* track, LiveInputs& inputs, std::string* error);
 
 }  // namespace tools::view

@@ -3,3 +3,4 @@ emberlich_test(AudioAnalysisTest LIBS emberlich_tool render_tool_run audio_fixtu
 emberlich_test(BeatGridTest LIBS emberlich_tool)
 emberlich_test(KickGridTest LIBS emberlich_tool)
 emberlich_test(TrackCuesTest LIBS emberlich_tool)
+emberlich_test(LiveAudioTest LIBS emberlich_tool audio_fixture)

@@ -2,6 +2,7 @@
 // the real plugin on Mesa, and writing the whole window with --screenshot.
 
 #include "RenderToolRun.h"
+#include "XvfbServer.h"
 
 #include "tools/output/VideoPipe.h"
 #include "tools/view/LiveView.h"
@@ -21,44 +22,6 @@
 #include <vector>
 
 namespace {
-
-// An X server for this program's runs: Xvfb picks a free display itself and names it on a pipe.
-class XvfbServer : public testing::Environment {
-public:
-	void SetUp() override
-	{
-		int pipeEnds[2];
-		ASSERT_EQ(pipe(pipeEnds), 0);
-		process_ = fork();
-		ASSERT_GE(process_, 0);
-		if (process_ == 0) {
-			close(pipeEnds[0]);
-			const std::string fd = std::to_string(pipeEnds[1]);
-			execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-				static_cast<char*>(nullptr));
-			_exit(127);
-		}
-		close(pipeEnds[1]);
-		std::string display;
-		char c = 0;
-		while (read(pipeEnds[0], &c, 1) == 1 && c != '\n')
-			display += c;
-		close(pipeEnds[0]);
-		ASSERT_FALSE(display.empty()) << "Xvfb gave no display (Debian: xvfb)";
-		setenv("DISPLAY", (":" + display).c_str(), 1);
-		unsetenv("WAYLAND_DISPLAY");
-	}
-	void TearDown() override
-	{
-		if (process_ > 0) {
-			kill(process_, SIGTERM);
-			waitpid(process_, nullptr, 0);
-		}
-	}
-
-private:
-	pid_t process_ = -1;
-};
 
 const testing::Environment* const gServer = testing::AddGlobalTestEnvironment(new XvfbServer);
 

@@ -1,0 +1,76 @@
+// A live input's analysis, fed a generated house groove in capture-sized pieces as a sound card
+// would: silence, then drums. Its Audio Level is the renderer's for the same sound (the same
+// band, window, attack and release, only the window trails), and its tempo settles on the
+// groove's.
+
+#include "AudioFixture.h"
+
+#include "tools/audio/LiveTempo.h"
+#include "tools/audio/Loudness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::size_t kPiece = 512;  // one capture buffer
+constexpr double kLeadIn = 3.0;
+
+audiofixture::HouseTrack steadyGroove(double bpm)
+{
+	audiofixture::HouseTrack track;
+	track.bpm = bpm;
+	track.leadIn = kLeadIn;
+	track.drumSeconds = 24.0;
+	track.voice = false;
+	return track;
+}
+
+TEST(LiveLoudness, SilentUntilTheDrumsThenTheRenderersLevel)
+{
+	const std::vector<float> samples = audiofixture::houseTrack(steadyGroove(124.0));
+	tools::audio::LoudnessMeter whole(tools::audio::AudioBand::Bass, audiofixture::kRate);
+	whole.feed(samples.data(), samples.size());
+	const tools::audio::LoudnessEnvelope rendered = whole.envelope();
+
+	tools::audio::LiveLoudness live(tools::audio::AudioBand::Bass, audiofixture::kRate);
+	const double trailing = 0.025;  // half the RMS window: the live level hears a swell that much later
+	double worst = 0.0;
+	for (std::size_t at = 0; at + kPiece <= samples.size(); at += kPiece) {
+		live.feed(samples.data() + at, kPiece);
+		const double seconds = static_cast<double>(at + kPiece) / audiofixture::kRate;
+		if (seconds < kLeadIn - 0.01) {
+			ASSERT_EQ(live.level(), 0.0f) << "silence at " << seconds << " s";
+		} else if (seconds > kLeadIn + 4.0) {  // the live sense of "loud" has heard a few bars
+			worst = std::max(worst, static_cast<double>(std::fabs(live.level() - rendered.levelAt(seconds - trailing))));
+		}
+	}
+	EXPECT_LT(worst, 0.1) << "the live level strays from the rendered one";
+	EXPECT_GT(live.level(2.0), live.level()) << "--audio-gain scales it";
+}
+
+// aubio's tempo alone comes in steps of its hop, 1.4% high on this groove.
+TEST(LiveTempo, SettlesOnTheGroovesTempoAndCountsBars)
+{
+	for (const double bpm : { 120.0, 128.0 }) {
+		const std::vector<float> samples = audiofixture::houseTrack(steadyGroove(bpm));
+		tools::audio::LiveTempo tempo(audiofixture::kRate);
+		for (std::size_t at = 0; at + kPiece <= samples.size(); at += kPiece) {
+			tempo.feed(samples.data() + at, kPiece);
+			if (tempo.heardSeconds() < kLeadIn) {
+				ASSERT_FALSE(tempo.beatAt(tempo.heardSeconds())) << "a beat in silence";
+			}
+		}
+		EXPECT_NEAR(tempo.bpm(), bpm, bpm * 0.005) << bpm;
+		const std::optional<tools::BeatCue> beat = tempo.beatAt(tempo.heardSeconds());
+		ASSERT_TRUE(beat);
+		EXPECT_FLOAT_EQ(beat->bpm, static_cast<float>(tempo.bpm()));
+		// A beat later, the bar is a quarter on.
+		const std::optional<tools::BeatCue> next = tempo.beatAt(tempo.heardSeconds() + 60.0 / tempo.bpm());
+		EXPECT_NEAR(std::fmod(next->barPhase - beat->barPhase + 1.0f, 1.0f), 0.25f, 1e-4f);
+	}
+}
+
+}  // namespace
