@@ -12,3 +12,7 @@ emberlich_test(AnalyseCommandTest TOOL LIBS audio_fixture)
 # The view under Xvfb.
 emberlich_test(ViewCommandTest TOOL LIBS emberlich_view)
 emberlich_test(RenderRangeTest TOOL)
+# The view hearing sound through SDL's disk driver and OSC over loopback, under Xvfb.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(TEST_LIBLO REQUIRED IMPORTED_TARGET liblo)
+emberlich_test(ViewLiveTest TOOL LIBS emberlich_tool audio_fixture PkgConfig::TEST_LIBLO)
