@@ -17,6 +17,7 @@ packages=(
 	libcli11-dev nlohmann-json3-dev
 	libaubio-dev
 	libglfw3-dev libimgui-dev xvfb xauth
+	libsdl2-dev liblo-dev liblo-tools
 	glslang-tools
 	binutils
 	help2man
