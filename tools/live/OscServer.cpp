@@ -25,6 +25,16 @@ std::uint32_t bigEndian32(const std::uint8_t* bytes)
 		| std::uint32_t(bytes[3]);
 }
 
+// liblo points each argument into the message, four-byte aligned: a 64-bit value may sit where
+// it cannot be read in place.
+template <typename T>
+T unaligned(const lo_arg* argument)
+{
+	T value;
+	std::memcpy(&value, argument, sizeof value);
+	return value;
+}
+
 OscMessage readMessage(lo_message message, const char* path)
 {
 	OscMessage read{ path, {} };
@@ -35,14 +45,14 @@ OscMessage readMessage(lo_message message, const char* path)
 		OscArgument argument;
 		argument.type = types[i];
 		switch (types[i]) {
-		case LO_INT32: argument.number = values[i]->i; break;
-		case LO_INT64: argument.number = static_cast<double>(values[i]->h); break;
-		case LO_FLOAT: argument.number = values[i]->f; break;
-		case LO_DOUBLE: argument.number = values[i]->d; break;
+		case LO_INT32: argument.number = unaligned<std::int32_t>(values[i]); break;
+		case LO_INT64: argument.number = static_cast<double>(unaligned<std::int64_t>(values[i])); break;
+		case LO_FLOAT: argument.number = unaligned<float>(values[i]); break;
+		case LO_DOUBLE: argument.number = unaligned<double>(values[i]); break;
 		case LO_TRUE: argument.number = 1.0; break;
 		case LO_FALSE: argument.number = 0.0; break;
-		case LO_STRING: argument.text = &values[i]->s; break;
-		case LO_SYMBOL: argument.text = &values[i]->S; break;
+		case LO_STRING:
+		case LO_SYMBOL: argument.text = reinterpret_cast<const char*>(values[i]); break;
 		default: break;
 		}
 		read.arguments.push_back(std::move(argument));

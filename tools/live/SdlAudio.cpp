@@ -18,6 +18,9 @@ std::unique_ptr<SdlAudio> SdlAudio::start(std::string* error)
 SdlAudio::~SdlAudio()
 {
 	SDL_QuitSubSystem(SDL_INIT_AUDIO);
+	// SDL_Quit also lets go of the D-Bus connection SDL opened at its start.
+	if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+		SDL_Quit();
 }
 
 std::vector<std::string> SdlAudio::captureDevices() const

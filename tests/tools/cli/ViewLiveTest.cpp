@@ -74,7 +74,7 @@ TEST(ViewListen, AudioLevelAndBeatFollowTheCapturedSound)
 	audiofixture::HouseTrack groove;
 	groove.bpm = 120.0;
 	groove.leadIn = 4.0;
-	groove.drumSeconds = 30.0;
+	groove.drumSeconds = 60.0;  // outlasts a slow run: past the end, the disk driver hears silence
 	groove.voice = false;
 	writeRaw(folder + "/room.raw", audiofixture::houseTrack(groove));
 	const DiskAudio audio(folder + "/room.raw", "/dev/null");
