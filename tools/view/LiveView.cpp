@@ -4,11 +4,12 @@
 #include "tools/base/Timing.h"
 #include "tools/image/PngFile.h"
 #include "tools/params/ParamFiles.h"
-#include "tools/session/RenderInstance.h"
 #include "tools/live/OscRequests.h"
+#include "tools/session/RenderInstance.h"
 #include "tools/view/GpuFrameTimer.h"
 #include "tools/view/ListenPanel.h"
 #include "tools/view/ParamPanel.h"
+#include "tools/view/PictureDraw.h"
 #include "tools/view/TapTempo.h"
 #include "tools/view/ViewLayout.h"
 
@@ -28,63 +29,10 @@ namespace {
 
 // The fraction of a beat the beat light stays lit.
 constexpr double kBeatLightShare = 0.2;
-constexpr int kCheckerSide = 16;
 // Distinct OSC problems reported, each once; past this many the log line still shows the latest.
 constexpr std::size_t kComplaintsKept = 1000;
 
 using Clock = std::chrono::steady_clock;
-
-// A key pressed since the last look, unless ImGui has the keyboard (a text field).
-class KeyPresses {
-public:
-	explicit KeyPresses(GLFWwindow* window) : window_(window) {}
-	bool pressed(int key)
-	{
-		const bool down = glfwGetKey(window_, key) == GLFW_PRESS;
-		bool& was = down_[key];
-		const bool fresh = down && !was;
-		was = down;
-		return fresh && !ImGui::GetIO().WantCaptureKeyboard;
-	}
-
-private:
-	GLFWwindow* window_;
-	bool down_[GLFW_KEY_LAST + 1] = {};
-};
-
-// The plugin's frame, already premultiplied, drawn without ImGui's straight-alpha blend.
-void premultipliedBlend(const ImDrawList*, const ImDrawCmd*)
-{
-	glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-}
-
-void drawChecker(ImDrawList* list, ImVec2 topLeft, ImVec2 bottomRight, const PictureRect& rect)
-{
-	list->AddRectFilled(topLeft, bottomRight, IM_COL32(204, 204, 204, 255));
-	for (int y = 0; y < rect.height; y += kCheckerSide) {
-		for (int x = (y / kCheckerSide) % 2 == 0 ? kCheckerSide : 0; x < rect.width; x += 2 * kCheckerSide) {
-			list->AddRectFilled(ImVec2(topLeft.x + static_cast<float>(x), topLeft.y + static_cast<float>(y)),
-				ImVec2(std::min(bottomRight.x, topLeft.x + static_cast<float>(x + kCheckerSide)),
-					std::min(bottomRight.y, topLeft.y + static_cast<float>(y + kCheckerSide))),
-				IM_COL32(153, 153, 153, 255));
-		}
-	}
-}
-
-void drawPicture(const RenderInstance& instance, ImageSize window, bool checker)
-{
-	const PictureRect rect = pictureRect(window, instance.size());
-	ImDrawList* list = ImGui::GetBackgroundDrawList();
-	const ImVec2 topLeft(static_cast<float>(rect.x), static_cast<float>(rect.y));
-	const ImVec2 bottomRight(static_cast<float>(rect.x + rect.width), static_cast<float>(rect.y + rect.height));
-	if (checker)
-		drawChecker(list, topLeft, bottomRight, rect);
-	list->AddCallback(premultipliedBlend, nullptr);
-	// GL rows run bottom-up, so the texture is shown flipped.
-	const ImTextureID texture = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(instance.target().texture()));
-	list->AddImage(texture, topLeft, bottomRight, ImVec2(0.0f, 1.0f), ImVec2(1.0f, 0.0f));
-	list->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
-}
 
 double median(std::vector<float> values)
 {
