@@ -41,11 +41,11 @@ void ListenPanel::draw(live::LiveListener& listener, const live::SdlAudio& audio
 	}
 
 	const audio::LiveTempo& tempo = listener.tempo();
+	// Audio Level shows on its own slider below.
 	if (tempo.bpm() > 0.0)
-		ImGui::Text("heard %.1f bpm, confidence %.2f, Audio Level %.2f", tempo.bpm(), tempo.confidence(),
-			static_cast<double>(listener.level()));
+		ImGui::Text("heard %.1f bpm, confidence %.2f", tempo.bpm(), tempo.confidence());
 	else
-		ImGui::Text("listening for a beat, Audio Level %.2f", static_cast<double>(listener.level()));
+		ImGui::TextUnformatted("listening for a beat");
 }
 
 }  // namespace tools::view
