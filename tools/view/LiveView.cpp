@@ -277,7 +277,7 @@ private:
 		const float length = static_cast<float>(inputs_.player ? inputs_.player->length() : trackSeconds_);
 		if (ImGui::SliderFloat("track", &at, 0.0f, length, "%.1f s"))
 			seekTrack(static_cast<double>(at));
-		ImGui::Text("%.1f s, %.1f bpm%s%s", static_cast<double>(length), beat_ ? static_cast<double>(beat_->bpm) : 0.0,
+		ImGui::Text("of %.1f s, %.1f bpm%s%s", static_cast<double>(length), beat_ ? static_cast<double>(beat_->bpm) : 0.0,
 			track_->drivesLevel() ? "" : ", level by hand", inputs_.player ? "" : ", silent");
 	}
 
