@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace tools::live {
 namespace {
 
 constexpr char kParamPrefix[] = "/emberlich/param/";
+// A preset is a kilobyte or so; this is room for any with notes in it.
+constexpr off_t kLargestPreset = 1 << 20;
 
 // A number as resolveValue reads it, with every digit a float carries.
 std::string numberText(double value)
@@ -106,6 +109,12 @@ std::optional<OscRequest> read(const OscMessage& message, const std::vector<host
 	if (message.path == "/emberlich/preset") {
 		if (message.arguments.size() != 1 || !message.arguments[0].isText() || message.arguments[0].text.empty()) {
 			*error = "takes the preset file's name";
+			return std::nullopt;
+		}
+		// Read on the frame's own time: a device or a pipe could stall it, or never end.
+		struct stat file {};
+		if (stat(message.arguments[0].text.c_str(), &file) != 0 || !S_ISREG(file.st_mode) || file.st_size > kLargestPreset) {
+			*error = "'" + message.arguments[0].text + "' is not a preset file";
 			return std::nullopt;
 		}
 		request.kind = OscRequest::Kind::Preset;

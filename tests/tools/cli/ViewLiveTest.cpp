@@ -225,6 +225,7 @@ TEST(ViewOsc, MessagesSetParametersAndBadOnesChangeNothing)
 		{ "/emberlich/param/Glow Color", "f", "0.5" },
 		{ "/emberlich/bpm", "f", "-5" },
 		{ "/emberlich/volume", "f", "1" },
+		{ "/emberlich/preset", "s", "/dev/zero" },  // read whole, it would never end
 	};
 	for (const std::vector<std::string>& message : bad)
 		oscsend(port, message);
