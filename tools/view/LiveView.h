@@ -1,8 +1,10 @@
 #pragma once
-// The live view's loop: each frame steps the clock, sends the beat (the track's, or the tap
-// tempo's), draws the plugin into its host framebuffer at the preview size and shows it scaled
-// beside a panel of the parameters, tempo, presets and stills. With a screenshot it draws a set
-// number of frames at the renderer's fixed step, writes the window and ends.
+// The live view's loop: each frame takes what the live inputs brought (sound heard, the track's
+// sound played, OSC messages), steps the clock, sends Audio Level and the beat (the track's or
+// what is heard, unless a tempo was typed or tapped), draws the plugin into its host framebuffer
+// at the preview size and shows it scaled beside a panel of the parameters, tempo, presets and
+// stills. With a screenshot it draws a set number of frames at the renderer's fixed step, writes
+// the window and the parameters beside it, and ends.
 
 #include "tools/audio/RenderAudio.h"
 #include "tools/base/ImageSize.h"
