@@ -6,7 +6,9 @@ namespace tools::live {
 
 std::unique_ptr<SdlAudio> SdlAudio::start(std::string* error)
 {
-	// The view's window is GLFW's; SDL only brings its audio.
+	// The view's window is GLFW's; SDL only brings its audio. Without the hint SDL would catch
+	// SIGINT and SIGTERM for events nobody reads, and Ctrl-C would no longer end the view.
+	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 	SDL_SetMainReady();
 	if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
 		*error = std::string("no audio (") + SDL_GetError() + ")";

@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <fstream>
 #include <netinet/in.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <thread>
 
@@ -101,6 +103,29 @@ TEST(ViewListen, AudioLevelAndBeatFollowTheCapturedSound)
 	const nlohmann::json sent = readJson(folder + "/shot.json");
 	EXPECT_NEAR(sent.value("Audio Level", -1.0), level, 1e-3) << "the level heard is the level sent";
 	EXPECT_GT(level, 0.1) << "loud drums, not the silence before them";
+}
+
+// SDL's audio must not take over the terminal's stop signals: Ctrl-C still ends the view.
+TEST(ViewListen, InterruptStillEndsIt)
+{
+	const std::string folder = scratchFolder("view-listen-stop");
+	const DiskAudio audio("/dev/zero", "/dev/null");
+	const StartedTool view = startTool({ "view", "--listen", "--size", "32x18" }, folder);
+	std::this_thread::sleep_for(std::chrono::seconds(3));
+	kill(-view.process, SIGINT);
+	// Ended (not yet reaped) within ten seconds, or killed so the test does not hang.
+	bool ended = false;
+	for (int tries = 0; tries < 100 && !ended; ++tries) {
+		siginfo_t info{};
+		ended = waitid(P_PID, static_cast<id_t>(view.process), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+		if (!ended)
+			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	}
+	if (!ended)
+		kill(-view.process, SIGKILL);
+	const ToolRun run = waitForTool(view);
+	EXPECT_TRUE(ended) << "the view went on after SIGINT";
+	EXPECT_EQ(run.killedBy, SIGINT) << run.err;
 }
 
 // What the disk driver played is the file's sound, sample for sample and channel for channel,
