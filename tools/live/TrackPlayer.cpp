@@ -6,13 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tools::live {
 namespace {
 
-// Sound queued ahead of the device: a slow frame does not starve it, and a seek or pause
-// drops or holds it at once.
-constexpr double kQueueAheadSeconds = 0.5;
 constexpr int kChannels = 2;
 constexpr Uint16 kDeviceSamples = 1024;
 
@@ -22,18 +20,22 @@ static_assert(audio::kAnalysisSampleRate == kLiveSampleRate, "the sound plays at
 
 std::unique_ptr<TrackPlayer> TrackPlayer::open(const SdlAudio&, const std::string& file, std::string* error)
 {
+	std::unique_ptr<TrackPlayer> player(new TrackPlayer);
 	SDL_AudioSpec wanted{};
 	wanted.freq = kLiveSampleRate;
 	wanted.format = AUDIO_F32SYS;
 	wanted.channels = kChannels;
 	wanted.samples = kDeviceSamples;
+	wanted.callback = fill;
+	wanted.userdata = player.get();
 	SDL_AudioSpec got{};
-	const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
-	if (id == 0) {
+	// Opened paused: nothing calls fill before the samples are in place.
+	player->id_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
+	if (player->id_ == 0) {
 		*error = std::string("no audio output (") + SDL_GetError() + ")";
 		return nullptr;
 	}
-	std::unique_ptr<TrackPlayer> player(new TrackPlayer(id, got.samples));
+	player->deviceSamples_ = got.samples;
 	const auto keep = [&player](const float* samples, std::size_t count) {
 		player->samples_.insert(player->samples_.end(), samples, samples + count);
 	};
@@ -49,32 +51,39 @@ std::unique_ptr<TrackPlayer> TrackPlayer::open(const SdlAudio&, const std::strin
 
 TrackPlayer::~TrackPlayer()
 {
-	SDL_CloseAudioDevice(id_);
+	if (id_ != 0)
+		SDL_CloseAudioDevice(id_);
 }
 
-void TrackPlayer::update()
+void TrackPlayer::fill(void* userdata, std::uint8_t* stream, int bytes)
 {
-	const long ahead = std::lround(kQueueAheadSeconds * kLiveSampleRate);
-	const long queued = static_cast<long>(SDL_GetQueuedAudioSize(id_) / (kChannels * sizeof(float)));
-	for (long missing = ahead - queued; missing > 0;) {
-		const long at = (origin_ + queuedUpTo_) % frames();
-		const long piece = std::min(missing, frames() - at);
-		SDL_QueueAudio(id_, samples_.data() + at * kChannels, static_cast<Uint32>(piece * kChannels * sizeof(float)));
-		queuedUpTo_ += piece;
-		missing -= piece;
+	TrackPlayer& player = *static_cast<TrackPlayer*>(userdata);
+	float* out = reinterpret_cast<float*>(stream);
+	const long wanted = bytes / static_cast<int>(kChannels * sizeof(float));
+	long at = player.next_.load();
+	for (long done = 0; done < wanted;) {
+		const long piece = std::min(wanted - done, player.frames() - at);
+		std::memcpy(out + done * kChannels, player.samples_.data() + at * kChannels, piece * kChannels * sizeof(float));
+		done += piece;
+		at = (at + piece) % player.frames();
 	}
-	if (!started_) {
-		started_ = true;
-		SDL_PauseAudioDevice(id_, paused_ ? 1 : 0);
-	}
+	player.next_.store(at);
+	player.sinceSeek_.fetch_add(wanted);
+}
+
+void TrackPlayer::start()
+{
+	if (started_)
+		return;
+	started_ = true;
+	SDL_PauseAudioDevice(id_, paused_ ? 1 : 0);
 }
 
 double TrackPlayer::position() const
 {
-	const long queued = static_cast<long>(SDL_GetQueuedAudioSize(id_) / (kChannels * sizeof(float)));
-	// Sound that left the queue is still in the device's buffer for up to one buffer more.
-	const long played = std::max(0L, queuedUpTo_ - queued - (started_ ? deviceSamples_ : 0));
-	return static_cast<double>((origin_ + played) % frames()) / kLiveSampleRate;
+	// What fill handed over last is still in the device's buffer, playing.
+	const long played = std::max(0L, sinceSeek_.load() - deviceSamples_);
+	return static_cast<double>((origin_.load() + played) % frames()) / kLiveSampleRate;
 }
 
 double TrackPlayer::length() const
@@ -84,11 +93,13 @@ double TrackPlayer::length() const
 
 void TrackPlayer::seek(double seconds)
 {
-	SDL_ClearQueuedAudio(id_);
 	const double held = std::clamp(seconds, 0.0, length());
-	origin_ = std::min(frames() - 1, static_cast<long>(std::lround(held * kLiveSampleRate)));
-	queuedUpTo_ = 0;
-	update();
+	const long frame = std::min(frames() - 1, static_cast<long>(std::lround(held * kLiveSampleRate)));
+	SDL_LockAudioDevice(id_);
+	next_.store(frame);
+	origin_.store(frame);
+	sinceSeek_.store(0);
+	SDL_UnlockAudioDevice(id_);
 }
 
 void TrackPlayer::setPaused(bool paused)

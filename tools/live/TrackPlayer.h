@@ -1,10 +1,12 @@
 #pragma once
 // A track's sound through the default output device, in a loop, for the view to follow: the
 // position is that of the sound leaving the device now, so the picture keeps in step with what
-// is heard. The frame loop keeps SDL's queue a little ahead; nothing runs on another thread.
+// is heard. SDL's audio thread copies the decoded samples itself, so however slow a frame is the
+// sound never runs dry; the two threads share only the play position.
 
 #include "tools/live/SdlAudio.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,8 +24,8 @@ public:
 	TrackPlayer(const TrackPlayer&) = delete;
 	TrackPlayer& operator=(const TrackPlayer&) = delete;
 
-	// Tops SDL's queue up; call once a frame. Starts the sound on the first call.
-	void update();
+	// Starts the sound; until then the device plays silence.
+	void start();
 	// Seconds into the track of the sound leaving the device.
 	double position() const;
 	double length() const;
@@ -32,17 +34,21 @@ public:
 	void setPaused(bool paused);
 
 private:
-	TrackPlayer(std::uint32_t id, int deviceSamples) : id_(id), deviceSamples_(deviceSamples) {}
+	TrackPlayer() = default;
 
+	// SDL's audio thread asks for the next `bytes` of sound.
+	static void fill(void* player, std::uint8_t* stream, int bytes);
 	long frames() const { return static_cast<long>(samples_.size() / 2); }
 
-	std::uint32_t id_;
-	int deviceSamples_;        // frames the device's own buffer holds
-	std::vector<float> samples_;  // interleaved stereo
-	long origin_ = 0;          // the frame played from at the last seek
-	long queuedUpTo_ = 0;      // frames queued since then, counting every lap of the loop
+	std::uint32_t id_ = 0;
+	int deviceSamples_ = 0;       // frames the device's own buffer holds
+	std::vector<float> samples_;  // interleaved stereo, not changed once playing
 	bool paused_ = false;
 	bool started_ = false;
+	// Written by the audio thread, and by a seek with the device locked.
+	std::atomic<long> next_{ 0 };       // the frame the next fill starts at
+	std::atomic<long> origin_{ 0 };     // the frame played from at the last seek
+	std::atomic<long> sinceSeek_{ 0 };  // frames handed to the device since then
 };
 
 }  // namespace tools::live

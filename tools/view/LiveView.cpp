@@ -155,13 +155,14 @@ private:
 			inputs_.player->setPaused(paused);
 	}
 
-	// Sound and OSC are taken every frame, paused or not, so nothing piles up.
+	// Sound heard and OSC are taken every frame, paused or not, so nothing piles up; the track's
+	// sound starts with the first frame.
 	void listenAndObey()
 	{
 		if (inputs_.listener)
 			inputs_.listener->update();
 		if (inputs_.player)
-			inputs_.player->update();
+			inputs_.player->start();
 		if (inputs_.osc) {
 			inputs_.osc->poll([this](const live::OscMessage& message) { obey(message); },
 				[this](const std::string& problem) { complain(problem); });

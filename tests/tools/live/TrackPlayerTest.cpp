@@ -1,6 +1,6 @@
 // The track's sound as the view plays it, through SDL's disk driver (real time, into a file): the
-// position the analysis follows keeps to the clock, holds while paused, moves with a seek and
-// wraps at the end of the track.
+// position the analysis follows keeps to the clock however long a frame takes, holds while
+// paused, moves with a seek and wraps at the end of the track.
 
 #include "AudioFixture.h"
 #include "RenderToolRun.h"
@@ -16,14 +16,9 @@
 
 namespace {
 
-// Plays for `seconds`, topping the queue up as the view's frames do.
-void playFor(tools::live::TrackPlayer& player, double seconds)
+void playFor(double seconds)
 {
-	const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-	while (std::chrono::steady_clock::now() < end) {
-		player.update();
-		std::this_thread::sleep_for(std::chrono::milliseconds(30));
-	}
+	std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 TEST(TrackPlayer, PositionKeepsTimeHoldsWhilePausedSeeksAndWraps)
@@ -45,20 +40,22 @@ TEST(TrackPlayer, PositionKeepsTimeHoldsWhilePausedSeeksAndWraps)
 	ASSERT_TRUE(player) << error;
 	EXPECT_NEAR(player->length(), 4.0, 1e-3);
 
-	playFor(*player, 0.5);
+	player->start();
+	// Nothing is asked of the player meanwhile, as in a slow frame; the sound must not run dry.
+	playFor(1.2);
 	// Behind the clock by at most the device's buffer and a slow wake-up, never ahead of it.
-	EXPECT_GT(player->position(), 0.2);
-	EXPECT_LT(player->position(), 0.55);
+	EXPECT_GT(player->position(), 0.9);
+	EXPECT_LT(player->position(), 1.25);
 
 	player->seek(2.5);
 	EXPECT_NEAR(player->position(), 2.5, 1e-3) << "a seek is where the sound goes on from";
 	player->setPaused(true);
 	const double paused = player->position();
-	playFor(*player, 0.3);
+	playFor(0.3);
 	EXPECT_EQ(player->position(), paused) << "paused, the position holds";
 
 	player->setPaused(false);
-	playFor(*player, 2.0);
+	playFor(2.0);
 	// 2.5 s and 2 s more wrap round the 4 s track to about 0.5 s.
 	EXPECT_GT(player->position(), 0.1);
 	EXPECT_LT(player->position(), 0.6);
