@@ -5,19 +5,13 @@
 namespace tools::audio {
 namespace {
 
-// aubio's own defaults at 44.1 kHz: 23 ms spectra every 11.6 ms.
+// Onsets from aubio's default 23 ms spectra, every 5.8 ms: finer than the beats they correct.
 constexpr unsigned kWindowSamples = 1024;
-constexpr unsigned kHopSamples = 512;
-// Onsets every 5.8 ms: finer than the beats they correct.
 constexpr unsigned kOnsetHopSamples = 256;
 
 }  // namespace
 
 struct BeatTracker::Aubio {
-	aubio_tempo_t* tempo = nullptr;
-	fvec_t* hop = nullptr;
-	fvec_t* found = nullptr;
-	unsigned filled = 0;
 	aubio_onset_t* onset = nullptr;
 	fvec_t* onsetHop = nullptr;
 	fvec_t* onsetFound = nullptr;
@@ -25,12 +19,6 @@ struct BeatTracker::Aubio {
 
 	~Aubio()
 	{
-		if (tempo)
-			del_aubio_tempo(tempo);
-		if (hop)
-			del_fvec(hop);
-		if (found)
-			del_fvec(found);
 		if (onset)
 			del_aubio_onset(onset);
 		if (onsetHop)
@@ -40,11 +28,8 @@ struct BeatTracker::Aubio {
 	}
 };
 
-BeatTracker::BeatTracker(int sampleRate) : aubio_(new Aubio)
+BeatTracker::BeatTracker(int sampleRate) : aubio_(new Aubio), tempo_(sampleRate)
 {
-	aubio_->tempo = new_aubio_tempo("default", kWindowSamples, kHopSamples, static_cast<uint_t>(sampleRate));
-	aubio_->hop = new_fvec(kHopSamples);
-	aubio_->found = new_fvec(1);
 	aubio_->onset = new_aubio_onset("default", kWindowSamples, kOnsetHopSamples, static_cast<uint_t>(sampleRate));
 	aubio_->onsetHop = new_fvec(kOnsetHopSamples);
 	aubio_->onsetFound = new_fvec(1);
@@ -68,22 +53,15 @@ void BeatTracker::feed(const float* samples, std::size_t count)
 			}
 		}
 	}
-	if (!aubio_->tempo)
-		return;
-	for (std::size_t i = 0; i < count; ++i) {
-		aubio_->hop->data[aubio_->filled++] = samples[i];
-		if (aubio_->filled < kHopSamples)
-			continue;
-		aubio_->filled = 0;
-		aubio_tempo_do(aubio_->tempo, aubio_->hop, aubio_->found);
-		if (aubio_->found->data[0] != 0.0f) {
-			const double at = aubio_tempo_get_last_s(aubio_->tempo);
-			if (beats_.empty() || at > beats_.back()) {
-				beats_.push_back(at);
-				confidences_.push_back(aubio_tempo_get_confidence(aubio_->tempo));
-			}
+	tempo_.feed(samples, count, [this](bool beat) {
+		if (!beat)
+			return;
+		const double at = tempo_.lastBeat();
+		if (beats_.empty() || at > beats_.back()) {
+			beats_.push_back(at);
+			confidences_.push_back(tempo_.confidence());
 		}
-	}
+	});
 }
 
 }  // namespace tools::audio

@@ -2,6 +2,8 @@
 // Beat times of a whole track from aubio's beat tracker, and the onsets aubio hears (the starts
 // of notes and drum hits), fed the samples as they are decoded.
 
+#include "tools/audio/AubioTempo.h"
+
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -29,8 +31,9 @@ public:
 	const std::vector<double>& confidences() const { return confidences_; }
 
 private:
-	struct Aubio;
+	struct Aubio;  // the onset detector
 	std::unique_ptr<Aubio> aubio_;
+	AubioTempo tempo_;
 	std::vector<double> beats_;
 	std::vector<double> onsets_;
 	std::vector<double> confidences_;

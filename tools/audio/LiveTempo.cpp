@@ -1,16 +1,11 @@
 #include "tools/audio/LiveTempo.h"
 
-#include <aubio/aubio.h>
-
 #include <algorithm>
 #include <cmath>
 
 namespace tools::audio {
 namespace {
 
-// The same spectra as the whole-track tracker: 23 ms every 11.6 ms at 44.1 kHz.
-constexpr unsigned kWindowSamples = 1024;
-constexpr unsigned kHopSamples = 512;
 // A gap between beats keeps to the tempo when it is within this many beats of a whole number (a
 // beat the tracker let pass makes a gap of two).
 constexpr double kGapTolerance = 0.12;
@@ -19,31 +14,9 @@ constexpr double kFewestSpannedBeats = 4.0;
 
 }  // namespace
 
-struct LiveTempo::Aubio {
-	aubio_tempo_t* tempo = nullptr;
-	fvec_t* hop = nullptr;
-	fvec_t* found = nullptr;
-	unsigned filled = 0;
-
-	~Aubio()
-	{
-		if (tempo)
-			del_aubio_tempo(tempo);
-		if (hop)
-			del_fvec(hop);
-		if (found)
-			del_fvec(found);
-	}
-};
-
-LiveTempo::LiveTempo(int sampleRate) : aubio_(new Aubio), sampleRate_(sampleRate)
+LiveTempo::LiveTempo(int sampleRate) : tracker_(sampleRate), sampleRate_(sampleRate)
 {
-	aubio_->tempo = new_aubio_tempo("default", kWindowSamples, kHopSamples, static_cast<uint_t>(sampleRate));
-	aubio_->hop = new_fvec(kHopSamples);
-	aubio_->found = new_fvec(1);
 }
-
-LiveTempo::~LiveTempo() = default;
 
 double LiveTempo::heardSeconds() const
 {
@@ -53,23 +26,16 @@ double LiveTempo::heardSeconds() const
 void LiveTempo::feed(const float* samples, std::size_t count)
 {
 	samplesHeard_ += static_cast<long>(count);
-	if (!aubio_->tempo)
-		return;
-	for (std::size_t i = 0; i < count; ++i) {
-		aubio_->hop->data[aubio_->filled++] = samples[i];
-		if (aubio_->filled < kHopSamples)
-			continue;
-		aubio_->filled = 0;
-		aubio_tempo_do(aubio_->tempo, aubio_->hop, aubio_->found);
-		const double trackerBpm = aubio_tempo_get_bpm(aubio_->tempo);
-		confidence_ = aubio_tempo_get_confidence(aubio_->tempo);
-		if (aubio_->found->data[0] != 0.0f && trackerBpm > 0.0) {
-			lastBeat_ = aubio_tempo_get_last_s(aubio_->tempo);
+	tracker_.feed(samples, count, [this](bool beat) {
+		const double trackerBpm = tracker_.bpm();
+		confidence_ = tracker_.confidence();
+		if (beat && trackerBpm > 0.0) {
+			lastBeat_ = tracker_.lastBeat();
 			recent_[static_cast<std::size_t>(beats_) % kBeatsKept] = lastBeat_;
 			++beats_;
 		}
 		bpm_ = trackerBpm > 0.0 ? tempoFromBeats(trackerBpm) : 0.0;
-	}
+	});
 }
 
 double LiveTempo::tempoFromBeats(double trackerBpm) const

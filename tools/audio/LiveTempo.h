@@ -2,11 +2,11 @@
 // The tempo of sound as it arrives, from aubio's real-time beat tracker: its tempo, how sure it
 // is, and the beats it hears, counted four to a bar from the first.
 
+#include "tools/audio/AubioTempo.h"
 #include "tools/base/Timing.h"
 
 #include <array>
 #include <cstddef>
-#include <memory>
 #include <optional>
 
 namespace tools::audio {
@@ -14,10 +14,6 @@ namespace tools::audio {
 class LiveTempo {
 public:
 	explicit LiveTempo(int sampleRate);
-	~LiveTempo();
-
-	LiveTempo(const LiveTempo&) = delete;
-	LiveTempo& operator=(const LiveTempo&) = delete;
 
 	void feed(const float* samples, std::size_t count);
 
@@ -40,8 +36,7 @@ private:
 
 	static constexpr std::size_t kBeatsKept = 16;
 
-	struct Aubio;
-	std::unique_ptr<Aubio> aubio_;
+	AubioTempo tracker_;
 	int sampleRate_;
 	long samplesHeard_ = 0;
 	double bpm_ = 0.0;
