@@ -44,13 +44,13 @@ AudioCapture::~AudioCapture()
 
 void AudioCapture::takeInto(std::vector<float>* samples)
 {
-	const Uint32 bytes = SDL_GetQueuedAudioSize(id_);
-	const std::size_t count = bytes / sizeof(float);
+	const std::size_t count = SDL_GetQueuedAudioSize(id_) / sizeof(float);
 	if (count == 0)
 		return;
-	arrived_.resize(count);
-	const Uint32 taken = SDL_DequeueAudio(id_, arrived_.data(), static_cast<Uint32>(count * sizeof(float)));
-	samples->insert(samples->end(), arrived_.begin(), arrived_.begin() + static_cast<long>(taken / sizeof(float)));
+	const std::size_t before = samples->size();
+	samples->resize(before + count);
+	const Uint32 taken = SDL_DequeueAudio(id_, samples->data() + before, static_cast<Uint32>(count * sizeof(float)));
+	samples->resize(before + taken / sizeof(float));
 }
 
 double AudioCapture::bufferSeconds() const

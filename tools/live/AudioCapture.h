@@ -39,7 +39,6 @@ private:
 	std::uint32_t id_;
 	std::string device_;
 	int bufferSamples_;
-	std::vector<float> arrived_;
 };
 
 }  // namespace tools::live

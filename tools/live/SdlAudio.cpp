@@ -39,8 +39,8 @@ std::vector<std::string> SdlAudio::captureDevices() const
 std::optional<std::string> SdlAudio::defaultCaptureDevice() const
 {
 	char* name = nullptr;
-	SDL_AudioSpec spec{};
-	if (SDL_GetDefaultAudioInfo(&name, &spec, 1) != 0 || !name)
+	SDL_AudioSpec format{};
+	if (SDL_GetDefaultAudioInfo(&name, &format, 1) != 0 || !name)
 		return std::nullopt;
 	std::string found(name);
 	SDL_free(name);
