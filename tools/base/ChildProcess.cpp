@@ -134,6 +134,9 @@ std::unique_ptr<ChildProcess> ChildProcess::start(std::vector<std::string> argum
 	child->input_ = input.take(&input.write);
 	child->output_ = output.take(&output.read);
 	child->errors_ = errors.take(&errors.read);
+	// Writes then wait in poll, beside the errors pipe, rather than in write.
+	if (child->input_ >= 0 && child->errors_ >= 0)
+		fcntl(child->input_, F_SETFL, fcntl(child->input_, F_GETFL) | O_NONBLOCK);
 	return child;
 }
 
@@ -193,14 +196,48 @@ std::string ChildProcess::readAll(const OutputSink& sink, std::size_t maxErrors)
 bool ChildProcess::writeInput(const std::uint8_t* bytes, std::size_t count)
 {
 	while (count > 0) {
+		if (errors_ >= 0 && !waitToWrite())
+			return false;
 		const ssize_t written = write(input_, bytes, count);
-		if (written < 0 && errno == EINTR)
+		if (written < 0 && (errno == EINTR || errno == EAGAIN))
 			continue;
 		if (written <= 0)
 			return false;
 		bytes += written;
 		count -= static_cast<std::size_t>(written);
 	}
+	return true;
+}
+
+bool ChildProcess::waitToWrite()
+{
+	for (;;) {
+		pollfd ends[2] = { { input_, POLLOUT, 0 }, { errors_, POLLIN, 0 } };
+		if (poll(ends, errors_ >= 0 ? 2 : 1, -1) < 0) {
+			if (errno == EINTR)
+				continue;
+			return false;
+		}
+		if (errors_ >= 0 && ends[1].revents != 0 && !keepErrors()) {
+			close(errors_);
+			errors_ = -1;
+		}
+		// Room in the pipe, or an error the write itself then reports.
+		if (ends[0].revents != 0)
+			return true;
+	}
+}
+
+bool ChildProcess::keepErrors()
+{
+	char bytes[4096];
+	ssize_t got;
+	while ((got = read(errors_, bytes, sizeof bytes)) < 0 && errno == EINTR) {
+	}
+	if (got <= 0)
+		return false;
+	if (said_.size() < kMaxSaid)
+		said_.append(bytes, std::min(static_cast<std::size_t>(got), kMaxSaid - said_.size()));
 	return true;
 }
 
@@ -219,7 +256,17 @@ void ChildProcess::stop(int signal)
 
 int ChildProcess::wait()
 {
-	// A child blocked on a pipe we no longer read or write would never end.
+	// A child blocked on a pipe we no longer read or write would never end; its errors are read
+	// to the end, which comes when it does.
+	for (int* end : { &input_, &output_ }) {
+		if (*end >= 0)
+			close(*end);
+		*end = -1;
+	}
+	if (errors_ >= 0) {
+		while (keepErrors()) {
+		}
+	}
 	closeEnds();
 	if (process_ <= 0)
 		return 0;

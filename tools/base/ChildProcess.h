@@ -49,24 +49,34 @@ public:
 	std::string readAll(const OutputSink& sink, std::size_t maxErrors) const;
 
 	// Writes all of `bytes` to the child's input, through interrupted and short writes. False
-	// when the child is gone (EPIPE) or the write failed; errno says why.
+	// when the child is gone (EPIPE) or the write failed; errno says why. With its errors piped,
+	// what it says meanwhile is kept (said()), so it never blocks on a full errors pipe while
+	// we wait for it to take input.
 	bool writeInput(const std::uint8_t* bytes, std::size_t count);
 	// Closes our end of the input, which tells the child it has everything. False if the last
 	// data could not be delivered.
 	bool closeInput();
 	void stop(int signal);
 	// Closes the pipes left open and waits for the child to end: its exit status, or 128 plus the
-	// signal that ended it.
+	// signal that ended it. With its errors piped, reads them to the end first (said()).
 	int wait();
+	// What the child said on its piped standard error while writeInput and wait ran, at most
+	// kMaxSaid bytes: the first, which name the cause.
+	const std::string& said() const { return said_; }
+	static constexpr std::size_t kMaxSaid = 4000;
 
 private:
 	ChildProcess() = default;
 	void closeEnds();
+	bool waitToWrite();
+	// Reads what the child said on its errors pipe into said_; false once the pipe has ended.
+	bool keepErrors();
 
 	int process_ = -1;
 	int input_ = -1;
 	int output_ = -1;
 	int errors_ = -1;
+	std::string said_;
 };
 
 }  // namespace tools

@@ -17,9 +17,15 @@ struct StopSignalName {
 	const char* name;
 };
 
+// Each ends the process by default, which would leave the hidden partial file of a clip or a
+// still behind: a closed terminal (SIGHUP), Ctrl-\ (SIGQUIT), a timer such as timeout's
+// --signal=ALRM (SIGALRM).
 const StopSignalName kStopSignals[] = {
 	{ SIGINT, "SIGINT" },
 	{ SIGTERM, "SIGTERM" },
+	{ SIGHUP, "SIGHUP" },
+	{ SIGQUIT, "SIGQUIT" },
+	{ SIGALRM, "SIGALRM" },
 };
 
 }  // namespace

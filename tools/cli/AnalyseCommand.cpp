@@ -142,8 +142,7 @@ public:
 		const std::optional<audio::TrackOverview> overview =
 			orFail(audio::overviewTrack(options_.audio, options_.bpm, &error), kExitUsage, error);
 		warnIfUnsure(*overview, options_);
-		writePicture(*overview, *font);
-		const std::string table = writeTable(*overview);
+		const std::string table = writeFiles(*overview, *font);
 		if (!options_.quiet) {
 			std::printf("wrote %s%s: %s\n", options_.output.c_str(), table.c_str(),
 				audio::trackSummary(overview->file, overview->cues).c_str());
@@ -152,20 +151,23 @@ public:
 	}
 
 private:
-	void writePicture(const audio::TrackOverview& overview, const LabelFont& font) const
+	// The picture and the table appear together or not at all: both are written beside their
+	// names before either takes the place of an older one. Returns the table's part of the
+	// closing line: " and FILE (N rows at R fps)", or empty without --csv.
+	std::string writeFiles(const audio::TrackOverview& overview, const LabelFont& font) const
 	{
 		std::string error;
-		if (!writePng(options_.output, plotTrack(overview, font, options_.size), &error))
+		FileBeside picture(options_.output, "png");
+		if (!writePngBeside(picture, plotTrack(overview, font, options_.size), &error))
 			fail(kExitFailed, error);
-	}
-
-	// The table's part of the closing line: " and FILE (N rows at R fps)", or empty without --csv.
-	std::string writeTable(const audio::TrackOverview& overview) const
-	{
-		if (options_.csv.empty())
+		if (options_.csv.empty()) {
+			if (!picture.publish(&error))
+				fail(kExitFailed, error);
 			return "";
-		std::string error;
-		if (!writeTextFile(options_.csv, audio::frameTable(overview, options_.fps), &error))
+		}
+		FileBeside table(options_.csv, "csv");
+		if (!writeTextBeside(table, audio::frameTable(overview, options_.fps), &error)
+			|| !publishTogether({ &picture, &table }, &error))
 			fail(kExitFailed, error);
 		char rows[64];
 		std::snprintf(rows, sizeof rows, " (%ld rows at %g fps)",

@@ -36,17 +36,49 @@ std::vector<std::uint8_t> rgbOnly(const RgbaImage& image)
 	return rgb;
 }
 
-// The rows of an RGB (opaque) or RGBA picture into `out`. libpng reports its errors by jumping
-// back into this function, which holds nothing that would leak.
-bool encodePng(std::FILE* out, const std::uint8_t* pixels, int width, int height, bool opaque)
+// Where libpng's bytes go, and why the first write that failed did.
+struct PngSink {
+	std::FILE* file;
+	int writeError = 0;
+};
+
+extern "C" void writePngBytes(png_structp png, png_bytep bytes, png_size_t count)
 {
-	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+	PngSink* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+	if (std::fwrite(bytes, 1, count, sink->file) != count) {
+		sink->writeError = errno != 0 ? errno : EIO;
+		png_error(png, "write failed");
+	}
+}
+
+extern "C" void flushPngBytes(png_structp png)
+{
+	PngSink* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+	if (std::fflush(sink->file) != 0) {
+		sink->writeError = errno != 0 ? errno : EIO;
+		png_error(png, "write failed");
+	}
+}
+
+// libpng's own report would go to standard error beside ours; the sink's errno says it better.
+extern "C" void quietPngError(png_structp png, png_const_charp)
+{
+	png_longjmp(png, 1);
+}
+
+extern "C" void quietPngWarning(png_structp, png_const_charp) {}
+
+// The rows of an RGB (opaque) or RGBA picture into `sink`. libpng reports its errors by jumping
+// back into this function, which holds nothing that would leak.
+bool encodePng(PngSink* sink, const std::uint8_t* pixels, int width, int height, bool opaque)
+{
+	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietPngError, quietPngWarning);
 	png_infop info = png ? png_create_info_struct(png) : nullptr;
 	if (!png || !info || setjmp(png_jmpbuf(png))) {
 		png_destroy_write_struct(&png, &info);
 		return false;
 	}
-	png_init_io(png, out);
+	png_set_write_fn(png, sink, writePngBytes, flushPngBytes);
 	png_set_compression_level(png, kPngZlibLevel);
 	png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
 	png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
@@ -63,29 +95,41 @@ bool encodePng(std::FILE* out, const std::uint8_t* pixels, int width, int height
 
 }  // namespace
 
-bool writePng(const std::string& path, const RgbaImage& image, std::string* error)
+bool writePngBeside(const FileBeside& file, const RgbaImage& image, std::string* error)
 {
-	FileBeside file(path, "png");
 	std::FILE* out = std::fopen(file.partial().c_str(), "wb");
 	if (!out) {
-		*error = "cannot write " + path + ": " + std::strerror(errno);
+		*error = cannotWrite(file.path(), errno);
 		return false;
 	}
 	const bool opaque = isOpaque(image);
 	const std::vector<std::uint8_t> rgb = opaque ? rgbOnly(image) : std::vector<std::uint8_t>();
 	const std::uint8_t* pixels = opaque ? rgb.data() : image.pixels.data();
 
-	const bool encoded = encodePng(out, pixels, image.width, image.height, opaque);
+	PngSink sink{ out };
+	errno = 0;
+	const bool encoded = encodePng(&sink, pixels, image.width, image.height, opaque);
+	// stdio holds the last bytes until the flush; a full disk may show only there.
+	const bool flushed = encoded && std::fflush(out) == 0;
+	const int flushError = errno;
+	const bool closed = std::fclose(out) == 0;
+	const int closeError = errno;
 	if (!encoded) {
-		std::fclose(out);
-		*error = "cannot write " + path + ": libpng failed";
+		*error = sink.writeError != 0 ? cannotWrite(file.path(), sink.writeError)
+									   : "cannot write " + file.path() + ": libpng failed";
 		return false;
 	}
-	if (std::fclose(out) != 0) {
-		*error = "cannot write " + path + ": " + std::strerror(errno);
+	if (!flushed || !closed) {
+		*error = cannotWrite(file.path(), !flushed ? flushError : closeError);
 		return false;
 	}
-	return file.publish(error);
+	return true;
+}
+
+bool writePng(const std::string& path, const RgbaImage& image, std::string* error)
+{
+	FileBeside file(path, "png");
+	return writePngBeside(file, image, error) && file.publish(error);
 }
 
 std::optional<RgbaImage> readPng(const std::string& path, std::string* error)

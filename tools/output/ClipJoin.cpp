@@ -3,6 +3,7 @@
 #include "tools/base/ChildProcess.h"
 #include "tools/base/FileBeside.h"
 #include "tools/base/TextFile.h"
+#include "tools/output/ClipProbe.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,32 +13,6 @@
 
 namespace tools {
 namespace {
-
-constexpr std::size_t kMaxDiagnostic = 2000;
-
-// Runs `program` with `arguments`; its standard output, or none with an error.
-std::optional<std::string> runForOutput(const std::string& program, std::vector<std::string> arguments,
-	std::string* error)
-{
-	const std::string found = findOnPath(program);
-	if (found.empty()) {
-		*error = missingFfmpegMessage("joining clips needs " + program + " (part of ffmpeg)");
-		return std::nullopt;
-	}
-	arguments.insert(arguments.begin(), found);
-	const std::unique_ptr<ChildProcess> child =
-		ChildProcess::start(std::move(arguments), ChildPipes{ false, true, true }, error);
-	if (!child)
-		return std::nullopt;
-	std::string output;
-	const std::string said =
-		child->readAll([&output](const char* bytes, std::size_t count) { output.append(bytes, count); }, kMaxDiagnostic);
-	if (child->wait() != 0) {
-		*error = program + " failed: " + lastLine(said, kMaxDiagnostic);
-		return std::nullopt;
-	}
-	return output;
-}
 
 std::string framesText(long first, long last)
 {
@@ -70,7 +45,7 @@ std::string listLines(const Chunk& chunk)
 
 std::optional<Chunk> probeChunk(const std::string& path, std::string* error)
 {
-	const std::optional<std::string> probed = runForOutput("ffprobe", ffprobeClipArguments(path), error);
+	const std::optional<std::string> probed = runFfmpegProgram("ffprobe", ffprobeClipArguments(path), "joining clips", error);
 	if (!probed) {
 		*error = path + ": " + *error;
 		return std::nullopt;
@@ -142,13 +117,17 @@ bool joinChunks(const std::vector<Chunk>& chunks, const OutputPath& output, cons
 	std::string list;
 	for (const Chunk& chunk : chunks)
 		list += listLines(chunk);
+	// The list is never published: it lives beside the clip while ffmpeg reads it.
 	FileBeside listFile(output.path, "txt");
-	if (!writeTextFile(listFile.partial(), list, error))
+	if (!writeTextBeside(listFile, list, error))
 		return false;
 	FileBeside clip(output.path, output.extension);
-	if (!runForOutput("ffmpeg", ffmpegJoinArguments(output, listFile.partial(), clip.partial(), audio), error))
+	if (!runFfmpegProgram("ffmpeg", ffmpegJoinArguments(output, listFile.partial(), clip.partial(), audio),
+			"joining clips", error)) {
+		*error = "cannot write " + output.path + ": " + *error;
 		return false;
-	return clip.publish(error);
+	}
+	return checkClipWhole(clip.partial(), output.path, chunks.front().range.total, "", error) && clip.publish(error);
 }
 
 }  // namespace tools

@@ -44,6 +44,11 @@ bool checkVideoOutput(const OutputPath& output, ImageSize size, std::string* err
 		*error = missingFfmpegMessage("video output needs ffmpeg") + ", or write PNGs instead";
 		return false;
 	}
+	// It reads each clip back before the clip takes the place of an older one.
+	if (findOnPath("ffprobe").empty()) {
+		*error = missingFfmpegMessage("video output needs ffprobe (part of ffmpeg)") + ", or write PNGs instead";
+		return false;
+	}
 	const Container* container = containerFor(output.extension);
 	if (container && container->evenSize && (size.width % 2 != 0 || size.height % 2 != 0)) {
 		*error = "." + output.extension + " video needs an even width and height, not " + std::to_string(size.width)

@@ -41,7 +41,8 @@ std::optional<ClipRange> parseChunkTag(const std::string& text);
 // False for GIF, which has no sound, and for anything that is not a clip.
 bool clipTakesAudio(const OutputPath& output);
 
-// Everything that can be checked before rendering: ffmpeg present, a size the codec takes.
+// Everything that can be checked before rendering: ffmpeg and ffprobe present, a size the
+// codec takes.
 bool checkVideoOutput(const OutputPath& output, ImageSize size, std::string* error);
 // The error for a missing ffmpeg, after `need`, which says what needed it.
 std::string missingFfmpegMessage(const std::string& need);

@@ -1,6 +1,7 @@
 #include "tools/output/VideoPipe.h"
 
 #include "tools/image/RgbaImage.h"
+#include "tools/output/ClipProbe.h"
 
 #include <cerrno>
 #include <csignal>
@@ -21,7 +22,8 @@ std::unique_ptr<VideoPipe> VideoPipe::start(const OutputPath& output, ImageSize 
 	arguments.insert(arguments.begin(), ffmpeg);
 	// ffmpeg in a process group of its own: a terminal's Ctrl-C would otherwise make it close the
 	// clip at a torn frame and leave it behind. We stop it ourselves.
-	pipe->encoder_ = ChildProcess::start(std::move(arguments), ChildPipes{ true, false, false }, error);
+	// Its errors are kept: a failed write of the clip is only known from what it says.
+	pipe->encoder_ = ChildProcess::start(std::move(arguments), ChildPipes{ true, false, true }, error);
 	return pipe->encoder_ ? std::move(pipe) : nullptr;
 }
 
@@ -57,11 +59,17 @@ bool VideoPipe::writeFrame(const std::vector<std::uint8_t>& glPixels, std::strin
 		bytes = rgb.data();
 		count = rgb.size();
 	}
-	// Whole frames only: ffmpeg takes a short one for a broken clip. A dead ffmpeg gives EPIPE.
+	// Whole frames only: ffmpeg takes a short one for a broken clip. A dead ffmpeg gives EPIPE,
+	// and what it said before it ended says why (a full disk).
 	if (!encoder_->writeInput(bytes, count)) {
-		*error = "ffmpeg stopped taking frames while writing " + output_.path + ": " + std::strerror(errno);
+		const int writeError = errno;
+		encoder_->wait();
+		const std::string reason = ffmpegReason(encoder_->said());
+		*error = "ffmpeg stopped taking frames while writing " + output_.path + ": "
+			+ (reason.empty() ? std::strerror(writeError) : reason);
 		return false;
 	}
+	++framesWritten_;
 	return true;
 }
 
@@ -69,12 +77,16 @@ bool VideoPipe::finish(std::string* error)
 {
 	const bool flushed = encoder_->closeInput();
 	const int status = encoder_->wait();
+	const std::string said = encoder_->said();
 	encoder_.reset();
 	if (!flushed || status != 0) {
-		*error = "ffmpeg failed to write " + output_.path + " (exit status " + std::to_string(status) + ")";
+		const std::string reason = ffmpegReason(said);
+		*error = "ffmpeg failed to write " + output_.path + " (exit status " + std::to_string(status) + ")"
+			+ (reason.empty() ? "" : ": " + reason);
 		return false;
 	}
-	return clip_.publish(error);
+	// ffmpeg ends with status 0 when only its trailer failed: what it wrote is read back first.
+	return checkClipWhole(clip_.partial(), output_.path, framesWritten_, said, error) && clip_.publish(error);
 }
 
 }  // namespace tools

@@ -1,6 +1,7 @@
 #pragma once
 // A clip written by ffmpeg from raw frames on its standard input. ffmpeg writes beside the
-// output name and the clip is renamed into place only when ffmpeg reports success.
+// output name and the clip is renamed into place only when ffmpeg reports success, said no
+// write failed, and the clip reads back with every frame it was given.
 
 #include "tools/base/ChildProcess.h"
 #include "tools/base/FileBeside.h"
@@ -28,7 +29,8 @@ public:
 
 	// One frame as read back from GL: rows bottom-up, premultiplied RGBA8.
 	bool writeFrame(const std::vector<std::uint8_t>& glPixels, std::string* error);
-	// Closes the pipe, waits for ffmpeg and publishes the clip.
+	// Closes the pipe, waits for ffmpeg, checks the clip is whole and publishes it. False with an
+	// error naming the cause ("No space left on device"); an older clip of the name stays.
 	bool finish(std::string* error);
 	// Stops ffmpeg, waits for it and removes its partial file; nothing of the clip is left.
 	void abandon();
@@ -43,6 +45,7 @@ private:
 	ImageSize size_;
 	FileBeside clip_;
 	std::unique_ptr<ChildProcess> encoder_;
+	long framesWritten_ = 0;
 };
 
 }  // namespace tools

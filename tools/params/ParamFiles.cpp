@@ -255,8 +255,7 @@ std::optional<std::vector<KeyedChannel>> readKeys(const std::string& path, const
 	return keyed;
 }
 
-bool writePreset(const std::string& path, const std::vector<host::ParamDesc>& params, const std::vector<float>& values,
-	std::string* error)
+std::string presetText(const std::vector<host::ParamDesc>& params, const std::vector<float>& values)
 {
 	// Six significant digits, as values are shown everywhere else, rather than a float's noise.
 	const auto rounded = [&](FFUInt32 index) { return std::stod(shortNumber(values.at(index))); };
@@ -276,7 +275,13 @@ bool writePreset(const std::string& path, const std::vector<host::ParamDesc>& pa
 				preset[desc.name] = label.text;
 		}
 	}
-	return writeTextFile(path, preset.dump(2) + "\n", error);
+	return preset.dump(2) + "\n";
+}
+
+bool writePreset(const std::string& path, const std::vector<host::ParamDesc>& params, const std::vector<float>& values,
+	std::string* error)
+{
+	return writeTextFile(path, presetText(params, values), error);
 }
 
 }  // namespace tools

@@ -28,8 +28,11 @@ std::optional<std::vector<ParamSetting>> readPreset(const std::string& path, con
 std::optional<std::vector<KeyedChannel>> readKeys(const std::string& path, const std::vector<host::ParamDesc>& params,
 	std::string* error);
 
-// Every parameter but text ones, options by label and colours as [r, g, b], in the plugin's
-// order; written beside `path` and renamed into place, so it appears whole or not at all.
+// A preset's JSON: every parameter but text ones, options by label and colours as [r, g, b],
+// in the plugin's order.
+std::string presetText(const std::vector<host::ParamDesc>& params, const std::vector<float>& values);
+
+// presetText written beside `path` and renamed into place, so it appears whole or not at all.
 bool writePreset(const std::string& path, const std::vector<host::ParamDesc>& params, const std::vector<float>& values,
 	std::string* error);
 

@@ -1,6 +1,8 @@
 #include "tools/view/LiveView.h"
 
 #include "host/HostGl.h"
+#include "tools/base/FileBeside.h"
+#include "tools/base/TextFile.h"
 #include "tools/base/Timing.h"
 #include "tools/image/PngFile.h"
 #include "tools/live/OscRequests.h"
@@ -77,7 +79,7 @@ public:
 			drawPanel();
 			window_.endFrame();
 			if (script_ && framesDrawn_ >= settings_.screenshotAfter)
-				return writeScreenshot(error) && writeScreenshotPreset(error);
+				return writeScreenshot(error);
 			window_.swap();
 			waitForFrameCap(now);
 		}
@@ -323,8 +325,7 @@ private:
 		std::snprintf(stem, sizeof stem, "emberlich_view_%03d", stillsSaved_ + 1);
 		const std::vector<std::uint8_t> pixels = instance_->target().readPixels();
 		const RgbaImage still = straightFromGlFrame(pixels, instance_->size().width, instance_->size().height);
-		if (!writePng(std::string(stem) + ".png", still, &error)
-			|| !writePreset(std::string(stem) + ".json", session_.params(), panel_.values(), &error)) {
+		if (!writeWithPreset(std::string(stem) + ".png", still, std::string(stem) + ".json", &error)) {
 			note_ = error;
 			return;
 		}
@@ -334,8 +335,10 @@ private:
 
 	bool writeScreenshot(std::string* error)
 	{
+		// Beside it, what the last frame was sent, so a script can check what OSC or a listen
+		// session did.
 		const RgbaImage shot = window_.readBack();
-		if (!writePng(settings_.screenshot, shot, error))
+		if (!writeWithPreset(settings_.screenshot, shot, presetBesideScreenshot(settings_.screenshot), error))
 			return false;
 		const double wall = std::chrono::duration<double>(Clock::now() - started_).count();
 		std::printf("wrote %s: %dx%d window, %ld frames at %dx%d, %.0f ms per frame, %.1f ms on the GPU (median)\n",
@@ -351,10 +354,15 @@ private:
 		return true;
 	}
 
-	// What the last frame was sent, so a script can check what OSC or a listen session did.
-	bool writeScreenshotPreset(std::string* error)
+	// A picture and the settings that drew it appear together or not at all.
+	bool writeWithPreset(const std::string& picturePath, const RgbaImage& picture, const std::string& presetPath,
+		std::string* error) const
 	{
-		return writePreset(presetBesideScreenshot(settings_.screenshot), session_.params(), panel_.values(), error);
+		FileBeside pictureFile(picturePath, "png");
+		FileBeside presetFile(presetPath, "json");
+		return writePngBeside(pictureFile, picture, error)
+			&& writeTextBeside(presetFile, presetText(session_.params(), panel_.values()), error)
+			&& publishTogether({ &pictureFile, &presetFile }, error);
 	}
 
 	// A script's frames go as fast as they are drawn, unless it listens to the world, whose
