@@ -95,6 +95,9 @@ struct Stop {
 const Stop kStops[] = {
 	{ "Ctrl-C", SIGINT, "SIGINT", true },
 	{ "kill -TERM", SIGTERM, "SIGTERM", false },
+	{ "a closed terminal", SIGHUP, "SIGHUP", true },
+	{ "Ctrl-\\", SIGQUIT, "SIGQUIT", true },
+	{ "a timer", SIGALRM, "SIGALRM", false },
 };
 
 struct StoppedRun {
@@ -191,6 +194,35 @@ TEST(RenderCommand, ClipWhoseEncoderDiesFailsWithAMessageAndLeavesNothing)
 	EXPECT_TRUE(files.empty()) << "left " << files.front();
 }
 
+// SIGKILL cannot be caught: the killed render's hidden clip stays until the next render of the
+// same name, which finds its writer gone and removes it.
+TEST(RenderCommand, HiddenClipOfAKilledRenderGoesAtTheNextRenderOfIt)
+{
+	if (tools::findOnPath("ffmpeg").empty())
+		GTEST_SKIP() << "ffmpeg is not installed";
+	const std::string folder = scratchFolder("killed-clip");
+	const StartedTool tool = startTool(
+		{ "render", "--size", "64x36", "--warmup", "0", "--frames", kManyFrames, "--quiet", "-o", "clip.mp4" }, folder);
+	ASSERT_GT(tool.process, 0);
+	const bool started = waitWhileRunning(tool.process, kStartLimitSeconds,
+		[&] { return clipUnderWay(folder, "clip.mp4") && encoderOf(tool.process) > 0; });
+	kill(-tool.process, SIGKILL);
+	waitForTool(tool);
+	ASSERT_TRUE(started) << "ffmpeg never started writing";
+	// ffmpeg, in a group of its own, sees its input end and closes the hidden clip.
+	const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(kStopLimitSeconds);
+	while (encoderOf(tool.process) > 0 && std::chrono::steady_clock::now() < limit)
+		std::this_thread::sleep_for(kPollInterval);
+	ASSERT_EQ(encoderOf(tool.process), -1) << "ffmpeg still running " << kStopLimitSeconds << " s after the render died";
+	const std::string leftover = ".clip.mp4.part" + std::to_string(tool.process) + ".mp4";
+	ASSERT_EQ(filesIn(folder), std::vector<std::string>{ leftover }) << "the killed render left no hidden clip";
+
+	const ToolRun again = runTool(
+		{ "render", "--size", "64x36", "--warmup", "0", "--frames", "3", "--quiet", "-o", "clip.mp4" }, folder);
+	ASSERT_EQ(again.exitCode, 0) << again.err;
+	EXPECT_EQ(filesIn(folder), std::vector<std::string>{ "clip.mp4" });
+}
+
 TEST(RenderCommand, SequenceStoppedBySignalKeepsTheWholeFramesItNames)
 {
 	for (const Stop& stop : kStops) {
@@ -218,14 +250,16 @@ TEST(RenderCommand, SequenceStoppedBySignalKeepsTheWholeFramesItNames)
 
 namespace {
 
-// The tool has set its handlers for both stop signals: /proc's mask of caught signals holds them.
+// The tool has set its handlers for every stop signal: /proc's mask of caught signals holds them.
 bool catchesStopSignals(pid_t process)
 {
 	std::ifstream status("/proc/" + std::to_string(process) + "/status");
 	for (std::string line; std::getline(status, line);) {
 		if (line.rfind("SigCgt:", 0) == 0) {
 			const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
-			const unsigned long long wanted = (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1));
+			unsigned long long wanted = 0;
+			for (const Stop& stop : kStops)
+				wanted |= 1ull << (stop.signal - 1);
 			return (caught & wanted) == wanted;
 		}
 	}

@@ -12,6 +12,8 @@ emberlich_test(AnalyseCommandTest TOOL LIBS audio_fixture)
 # The view under Xvfb.
 emberlich_test(ViewCommandTest TOOL LIBS emberlich_view)
 emberlich_test(RenderRangeTest TOOL)
+# Every writer on a small tmpfs that fills up (mounted by the test: root only), the view under Xvfb.
+emberlich_test(FullDiskTest TOOL LIBS audio_fixture)
 # The view hearing sound through SDL's disk driver and OSC over loopback, under Xvfb.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(TEST_LIBLO REQUIRED IMPORTED_TARGET liblo)
