@@ -1,2 +1,3 @@
 emberlich_test(OutputPathTest LIBS emberlich_tool)
 emberlich_test(LoopCrossfadeTest LIBS emberlich_tool)
+emberlich_test(ClipProbeTest LIBS emberlich_tool)
