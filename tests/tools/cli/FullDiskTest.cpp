@@ -130,6 +130,10 @@ TEST(FullDisk, EveryWriterFailsByNameAndLeavesTheOlderFile)
 			true },
 		{ "analyse and its table", { "analyse", "@/track.wav", "--size", "320x200", "-o", "plot.png", "--csv",
 			"table.csv" }, { "plot.png", "table.csv" }, 0, true },
+		// A small picture fits in 64 kB and a table of 1000 rows a second does not: the picture
+		// waits for the table and stays unpublished with it.
+		{ "analyse, its table not fitting", { "analyse", "@/track.wav", "--size", "320x200", "-o", "plot.png", "--csv",
+			"table.csv", "--fps", "1000" }, { "plot.png", "table.csv" }, 65536, true },
 		{ "sheet", { "sheet", "--columns", "Turn=-90:90:2", "--cell", "64x36", "--warmup", "0", "-o", "sheet.png" },
 			{ "sheet.png" }, 0, false },
 		{ "view's screenshot and its preset", { "view", "--size", "160x90", "--window", "400x240", "--screenshot",
