@@ -3,6 +3,7 @@
 #include "tools/base/FileBeside.h"
 #include "tools/base/ProgressBar.h"
 #include "tools/base/StopSignal.h"
+#include "tools/base/TextFile.h"
 #include "tools/base/TimeEstimate.h"
 #include "tools/cli/ClipValues.h"
 #include "tools/cli/Command.h"
@@ -88,6 +89,7 @@ public:
 		}
 		const std::unique_ptr<PluginSession> session = openSession();
 		const ClipValues values = planValues(*session, track ? &*track : nullptr);
+		const std::unique_ptr<FileBeside> preset = writePresetBeside(*session, values);
 		const std::unique_ptr<RenderInstance> instance = startInstance(*session, track ? &*track : nullptr);
 		// The last warm-up frames of a loop are drawn at full size and held, so its first frame
 		// is the one drawn without --loop.
@@ -96,7 +98,7 @@ public:
 		const bool holdsLoop = holdLoop(*instance, loop);
 		const double seconds = writeFrames(*instance, values, holdsLoop ? &loop : nullptr, output,
 			track ? &*track : nullptr);
-		savePreset(*session, values);
+		publishPreset(preset.get());
 		report(output, seconds);
 		return kExitOk;
 	}
@@ -349,10 +351,25 @@ private:
 		return secondsSinceStart();
 	}
 
-	void savePreset(const PluginSession& session, const ClipValues& values)
+	// --save-preset's settings of the first frame, written beside its name before the render and
+	// renamed into place after the frames: a disk too full for it costs no render, and a render
+	// that fails leaves the older preset as it was.
+	std::unique_ptr<FileBeside> writePresetBeside(const PluginSession& session, const ClipValues& values) const
+	{
+		if (options_.savePreset.empty())
+			return nullptr;
+		auto preset = std::make_unique<FileBeside>(options_.savePreset, "json");
+		std::string error;
+		if (!writeTextBeside(*preset, presetText(session.params(), values.settingsAtStart()), &error)
+			|| !preset->settle(&error))
+			fail(kExitFailed, error);
+		return preset;
+	}
+
+	void publishPreset(FileBeside* preset) const
 	{
 		std::string error;
-		if (!options_.savePreset.empty() && !writePreset(options_.savePreset, session.params(), values.settingsAtStart(), &error))
+		if (preset && !preset->publish(&error))
 			fail(kExitFailed, error);
 	}
 
