@@ -1,2 +1,4 @@
 emberlich_test(OutputPathTest LIBS emberlich_tool)
 emberlich_test(LoopCrossfadeTest LIBS emberlich_tool)
+emberlich_test(SequenceFilesTest LIBS emberlich_tool)
+emberlich_test(WritesOverTest LIBS emberlich_tool)
