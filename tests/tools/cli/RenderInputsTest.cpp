@@ -118,8 +118,9 @@ TEST(RenderInputs, OldFramesPastTheNewOnesAreToldInOneLine)
 			"frames/f_%04d.png" }, folder);
 		ASSERT_EQ(run.exitCode, 0) << c.name << "\n" << run.err;
 		EXPECT_EQ(occurrences(run.err, "old frame"), c.says ? 1 : 0) << c.name << "\n" << run.err;
-		if (c.says)
+		if (c.says) {
 			EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": wanted \"" << c.says << "\" in\n" << run.err;
+		}
 	}
 }
 
