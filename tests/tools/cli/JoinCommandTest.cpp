@@ -185,7 +185,7 @@ TEST_F(JoinCommandTest, AnOutputThatIsAnInputIsRefusedAndTheInputKept)
 		const ToolRun run = runTool(args, folder_);
 		EXPECT_EQ(run.exitCode, 2) << c.name << "\n" << run.err;
 		EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": wanted \"" << c.says << "\" in\n" << run.err;
-		EXPECT_EQ(readBytes(folder_ + "/" + c.kept), before) << c.name;
+		EXPECT_TRUE(readBytes(folder_ + "/" + c.kept) == before) << c.name << ": " << c.kept << " was changed";
 		EXPECT_EQ(filesIn(folder_), filesBefore) << c.name;
 	}
 }

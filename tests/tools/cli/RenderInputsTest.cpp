@@ -77,7 +77,7 @@ TEST(RenderInputs, AnOutputThatIsAnInputIsRefusedBeforeAnyWork)
 		const ToolRun run = runTool(tinyRender(c.args), folder);
 		EXPECT_EQ(run.exitCode, 2) << c.name << "\n" << run.err;
 		EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": wanted \"" << c.says << "\" in\n" << run.err;
-		EXPECT_EQ(readBytes(folder + "/" + c.kept), before) << c.name;
+		EXPECT_TRUE(readBytes(folder + "/" + c.kept) == before) << c.name << ": " << c.kept << " was changed";
 		EXPECT_EQ(filesIn(folder), filesBefore) << c.name;
 		EXPECT_EQ(filesIn(folder + "/frames"), framesBefore) << c.name;
 	}
