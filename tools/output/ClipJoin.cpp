@@ -20,6 +20,9 @@ namespace tools {
 namespace {
 
 constexpr std::size_t kMaxDiagnostic = 2000;
+// The most of a child's standard output kept: far more than a chunk's probe or the last of
+// ffmpeg's progress needs, and a bound on what a hostile tag can cost.
+constexpr std::size_t kMaxOutput = 1 << 20;
 // The most of a child's line quoted in a message.
 constexpr std::size_t kMaxQuoted = 160;
 
@@ -29,9 +32,13 @@ struct ChildRun {
 	std::string errors;  // at most kMaxDiagnostic bytes
 };
 
+// Which end of a long standard output is kept.
+enum class Keep { Head, Tail };
+
 // Runs `program` with `arguments` to its end, or until a stop signal ends it. None with an error
 // when it cannot start or was stopped.
-std::optional<ChildRun> runChild(const std::string& program, std::vector<std::string> arguments, std::string* error)
+std::optional<ChildRun> runChild(const std::string& program, std::vector<std::string> arguments, std::string* error,
+	Keep keep = Keep::Head)
 {
 	const std::string found = findOnPath(program);
 	if (found.empty()) {
@@ -44,8 +51,16 @@ std::optional<ChildRun> runChild(const std::string& program, std::vector<std::st
 	if (!child)
 		return std::nullopt;
 	ChildRun run;
-	run.errors = child->readAll(
-		[&run](const char* bytes, std::size_t count) { run.output.append(bytes, count); }, kMaxDiagnostic, stopAsked);
+	const auto keepOutput = [&run, keep](const char* bytes, std::size_t count) {
+		if (keep == Keep::Head) {
+			run.output.append(bytes, std::min(count, kMaxOutput - std::min(kMaxOutput, run.output.size())));
+			return;
+		}
+		run.output.append(bytes, count);
+		if (run.output.size() > 2 * kMaxOutput)
+			run.output.erase(0, run.output.size() - kMaxOutput);
+	};
+	run.errors = child->readAll(keepOutput, kMaxDiagnostic, stopAsked);
 	run.status = child->wait();
 	if (stopAsked()) {
 		*error = program + " was stopped";
@@ -207,7 +222,9 @@ std::optional<Chunk> probeChunk(const std::string& path, std::string* error)
 	const std::optional<ClipRange> range = parseChunkTag(tag);
 	if (std::sscanf(stream.c_str(), "%63[^,],%d,%d%n", codec, &chunk.width, &chunk.height, &end) != 3
 		|| static_cast<std::size_t>(end) != stream.size() || !range) {
-		*error = path + ": not a chunk of `emberlich render --range` (no frame range and fingerprint in its tags)";
+		*error = tag.rfind("emberlich frames ", 0) == 0
+			? path + ": its tag " + quoted(tag) + " is not this emberlich's (made by another version?); render its range again"
+			: path + ": not a chunk of `emberlich render --range` (no frame range and fingerprint in its tags)";
 		return std::nullopt;
 	}
 	chunk.codec = codec;
@@ -251,7 +268,7 @@ bool orderChunks(std::vector<Chunk>* chunks, std::string* error)
 
 bool checkChunkDecodes(const Chunk& chunk, std::string* error)
 {
-	const std::optional<ChildRun> run = runChild("ffmpeg", ffmpegDecodeCheckArguments(chunk.path), error);
+	const std::optional<ChildRun> run = runChild("ffmpeg", ffmpegDecodeCheckArguments(chunk.path), error, Keep::Tail);
 	if (!run) {
 		*error = chunk.path + ": " + *error;
 		return false;

@@ -64,13 +64,16 @@ std::string chunkTag(const ClipRange& range)
 
 std::optional<ClipRange> parseChunkTag(const std::string& text)
 {
+	// Far past any clip; a number that overflowed reads as LONG_MAX and is refused.
+	constexpr long kMaxTaggedFrames = 1000000000;
 	ClipRange range;
 	char fingerprint[17] = {};
 	int end = 0;
 	if (std::sscanf(text.c_str(), "emberlich frames %ld-%ld of %ld at %lf fingerprint %16[0-9a-f]%n", &range.first,
 			&range.last, &range.total, &range.fps, fingerprint, &end) != 5
 		|| static_cast<std::size_t>(end) != text.size() || std::strlen(fingerprint) != 16 || range.first < 0
-		|| range.last < range.first || range.total <= range.last || !(range.fps > 0.0))
+		|| range.last < range.first || range.total <= range.last || range.total > kMaxTaggedFrames
+		|| !(range.fps > 0.0) || !std::isfinite(range.fps))
 		return std::nullopt;
 	range.fingerprint = fingerprint;
 	return range;

@@ -103,6 +103,11 @@ protected:
 		const std::string cut = "cd '" + folder_ + "' && ffmpeg -v error -i b.mp4 -c copy -frames:v 5 -map_metadata 0 "
 															"b_short.mp4 && echo ok";
 		ASSERT_EQ(commandOutput(cut), "ok\n");
+		// Tags by an emberlich without fingerprints, and one far longer than any tag.
+		const std::string retag = "cd '" + folder_ + "' && ffmpeg -v error -i b.mp4 -c copy -metadata "
+			"'comment=emberlich frames 6-11 of 12 at 30' b_old.mp4 && ffmpeg -v error -i b.mp4 -c copy -metadata "
+			"comment=emberlich" + std::string(100000, 'x') + " b_long.mp4 && echo ok";
+		ASSERT_EQ(commandOutput(retag), "ok\n");
 		ASSERT_EQ(mkfifo((folder_ + "/b_fifo.mp4").c_str(), 0600), 0);
 		ASSERT_EQ(mkdir((folder_ + "/b_folder.mp4").c_str(), 0700), 0);
 		ASSERT_EQ(mkdir((folder_ + "/sub").c_str(), 0700), 0);
@@ -142,6 +147,10 @@ TEST_F(JoinCommandTest, OnlyWholeChunksOfOneRenderAreJoined)
 		{ "cut short", { "a.mp4", "b_short.mp4", "-o", "short.mp4" }, 2,
 			"b_short.mp4: holds 5 frames, not the 6 of frames 6 to 11", "short.mp4" },
 		{ "renamed", { "a.mp4", "b.bin", "-o", "renamed.mp4" }, 2, "b.bin: not a chunk's name", "renamed.mp4" },
+		{ "another version's tag", { "a.mp4", "b_old.mp4", "-o", "old.mp4" }, 2,
+			"b_old.mp4: its tag 'emberlich frames 6-11 of 12 at 30' is not this emberlich's", "old.mp4" },
+		{ "a huge tag", { "a.mp4", "b_long.mp4", "-o", "long.mp4" }, 2,
+			"b_long.mp4: not a chunk of `emberlich render --range`", "long.mp4" },
 		{ "a FIFO", { "a.mp4", "b_fifo.mp4", "-o", "fifo.mp4" }, 2, "b_fifo.mp4: not a regular file", "fifo.mp4" },
 		{ "a folder", { "a.mp4", "b_folder.mp4", "-o", "folder.mp4" }, 2, "b_folder.mp4: not a regular file",
 			"folder.mp4" },
