@@ -155,25 +155,19 @@ void ChildProcess::closeEnds()
 	}
 }
 
-std::string ChildProcess::readAll(const OutputSink& sink, std::size_t maxErrors, bool (*stopAsked)()) const
+std::string ChildProcess::readAll(const OutputSink& sink, std::size_t maxErrors,
+	const std::function<bool()>& stopWhen) const
 {
-	// A signal interrupts poll, but one that lands just before it does not: a stop is looked
-	// for at least this often as well.
-	constexpr int kStopCheckMilliseconds = 100;
 	std::string errors;
 	char bytes[1 << 16];
 	bool outOpen = output_ >= 0;
 	bool errOpen = errors_ >= 0;
-	bool stopSent = false;
 	while (outOpen || errOpen) {
+		if (stopWhen && stopWhen())
+			break;
 		pollfd ends[2] = { { outOpen ? output_ : -1, POLLIN, 0 }, { errOpen ? errors_ : -1, POLLIN, 0 } };
-		const int ready = poll(ends, 2, stopAsked && !stopSent ? kStopCheckMilliseconds : -1);
-		if (stopAsked && !stopSent && stopAsked()) {
-			kill(process_, SIGTERM);
-			stopSent = true;
-		}
-		if (ready <= 0) {
-			if (ready == 0 || errno == EINTR)
+		if (poll(ends, 2, stopWhen ? kStopCheckMs : -1) < 0) {
+			if (errno == EINTR)
 				continue;
 			break;
 		}

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +62,9 @@ std::optional<ChildRun> runChild(const std::string& program, std::vector<std::st
 			run.output.erase(0, run.output.size() - kMaxOutput);
 	};
 	run.errors = child->readAll(keepOutput, kMaxDiagnostic, stopAsked);
+	// A stop leaves the child running: it ends here, before the tool does, not adopted by init.
+	if (stopAsked())
+		child->stop(SIGTERM);
 	run.status = child->wait();
 	if (stopAsked()) {
 		*error = program + " was stopped";
