@@ -148,6 +148,7 @@ private:
 			fail(kExitUsage, *refusal);
 		if (options_.savePreset.empty())
 			return;
+		// The preset is one plain file, as a still is.
 		const OutputPath preset{ OutputKind::Png, options_.savePreset, "json", folderOf(options_.savePreset) };
 		if (const std::optional<std::string> refusal = inputWrittenOver("--save-preset", preset, 0, 0, inputs))
 			fail(kExitUsage, *refusal);
@@ -170,7 +171,7 @@ private:
 		note(options_.frame, "note: " + std::to_string(old.count)
 				+ (old.count == 1 ? " old frame of an earlier render remains" : " old frames of an earlier render remain")
 				+ " past the new ones: " + writtenNames(output, old.first, old.last - old.first + 1)
-				+ (old.count < old.last - old.first + 1 ? " (some missing)" : ""));
+				+ (old.count < old.last - old.first + 1 ? " (with gaps)" : ""));
 	}
 
 	// A loop's crossfade in frames, judged before the plugin loads; zero without --loop.
