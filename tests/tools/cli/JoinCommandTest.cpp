@@ -96,6 +96,7 @@ protected:
 		const std::string b = readBytes(folder_ + "/b.mp4");
 		writeBytes(folder_ + "/b_flipped.mp4", flipped(b));
 		writeBytes(folder_ + "/b%d.mp4", b);
+		writeBytes(folder_ + "/pipe:3.mp4", b);
 		writeBytes(folder_ + "/b.bin", b);
 		writeBytes(folder_ + "/b_empty.mp4", "");
 		writeBytes(folder_ + "/track.mp4", readBytes(folder_ + "/a.mp4"));
@@ -138,6 +139,8 @@ TEST_F(JoinCommandTest, OnlyWholeChunksOfOneRenderAreJoined)
 		{ "one render's chunks", { "b.mp4", "a.mp4", "-o", "joined.mp4" }, 0, "wrote joined.mp4: 2 chunks, 12 frames",
 			"joined.mp4" },
 		{ "a chunk named with %", { "a.mp4", "b%d.mp4", "-o", "percent.mp4" }, 0, "wrote percent.mp4", "percent.mp4" },
+		{ "a chunk named like a protocol", { "a.mp4", "pipe:3.mp4", "-o", "protocol.mp4" }, 0, "wrote protocol.mp4",
+			"protocol.mp4" },
 		{ "other settings", { "a.mp4", "b_set.mp4", "-o", "set.mp4" }, 2,
 			"b_set.mp4 was rendered with other settings than a.mp4", "set.mp4" },
 		{ "another rate", { "a.mp4", "b_fps.mp4", "-o", "fps.mp4" }, 2, "b_fps.mp4 is at 25 fps and a.mp4 at 30 fps",
