@@ -189,9 +189,9 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& folder,
 	return waitAndRead(spawnTool(args, folder, path, false), folder);
 }
 
-StartedTool startTool(const std::vector<std::string>& args, const std::string& folder)
+StartedTool startTool(const std::vector<std::string>& args, const std::string& folder, const std::string& path)
 {
-	return { spawnTool(args, folder, "", true), folder };
+	return { spawnTool(args, folder, path, true), folder };
 }
 
 ToolRun waitForTool(const StartedTool& started)

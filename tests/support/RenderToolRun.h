@@ -23,7 +23,8 @@ struct StartedTool {
 	pid_t process = -1;
 	std::string folder;
 };
-StartedTool startTool(const std::vector<std::string>& args, const std::string& folder);
+// `path` replaces $PATH when not empty.
+StartedTool startTool(const std::vector<std::string>& args, const std::string& folder, const std::string& path = "");
 // Waits for it to end by itself and reads what it printed.
 ToolRun waitForTool(const StartedTool& started);
 // What it has printed on standard error so far.

@@ -2,9 +2,11 @@
 // have written, without re-encoding, with the track's sound laid over the whole.
 
 #include "tools/base/ChildProcess.h"
+#include "tools/base/StopSignal.h"
 #include "tools/cli/Command.h"
 #include "tools/cli/SharedOptions.h"
 #include "tools/output/ClipJoin.h"
+#include "tools/output/WritesOver.h"
 
 #include <cstdio>
 
@@ -31,7 +33,10 @@ public:
 		app->footer(
 			"The chunks must together hold every frame of one clip once: the same codec, size\n"
 			"and rate, no frame missing and none twice. Their frames are copied as they are, so\n"
-			"the joined clip has exactly the whole render's frames and duration.\n"
+			"the joined clip has exactly the whole render's frames and duration. Each chunk's\n"
+			"tag carries a fingerprint of what decided its pixels (settings, keys, maps, size,\n"
+			"rate, the plugin), which must be the same in all; each chunk is decoded once, and\n"
+			"one with errors or missing frames is refused. -o may not name a chunk or --audio.\n"
 			"\n"
 			"example:\n"
 			"  emberlich render --audio song.wav -o part0.mp4 --range 0:2699\n"
@@ -41,16 +46,22 @@ public:
 
 	int run() override
 	{
+		catchStopSignals();
 		const OutputPath output = checkOutput();
 		std::vector<Chunk> chunks = probeChunks();
 		std::string error;
 		if (!orderChunks(&chunks, &error))
 			fail(kExitUsage, error);
 		checkKind(chunks, output);
+		// Decoding is the long step, so it comes after every check that reads only tags.
+		for (const Chunk& chunk : chunks) {
+			if (!checkChunkDecodes(chunk, &error))
+				failUnlessStopped(kExitUsage, error);
+		}
 		const ClipRange& clip = chunks.front().range;
 		const ClipAudio sound{ track_, static_cast<double>(clip.total) / clip.fps };
 		if (!joinChunks(chunks, output, track_.empty() ? nullptr : &sound, &error))
-			fail(kExitFailed, error);
+			failUnlessStopped(kExitFailed, error);
 		if (!quiet_) {
 			std::printf("wrote %s: %zu chunks, %ld frames at %g fps%s\n", output.path.c_str(), chunks.size(), clip.total,
 				clip.fps, track_.empty() ? "" : (", with the sound of " + track_).c_str());
@@ -67,6 +78,11 @@ private:
 			fail(kExitUsage, "-o: the joined clip is a .mp4, .webm or .mov, not '" + output_ + "'");
 		if (!checkFolderWritable(output.folder, &error))
 			fail(kExitUsage, error);
+		std::vector<NamedFile> inputs = { { "--audio", track_ } };
+		for (const std::string& path : chunkPaths_)
+			inputs.push_back({ "chunk", path });
+		if (const std::optional<std::string> refusal = inputWrittenOver("-o", output, 0, 0, inputs))
+			fail(kExitUsage, *refusal);
 		if (findOnPath("ffmpeg").empty() || findOnPath("ffprobe").empty())
 			fail(kExitFailed, missingFfmpegMessage("joining clips needs ffmpeg and ffprobe"));
 		return output;
@@ -77,7 +93,10 @@ private:
 		std::vector<Chunk> chunks;
 		for (const std::string& path : chunkPaths_) {
 			std::string error;
-			chunks.push_back(*orFail(probeChunk(path, &error), kExitUsage, error));
+			std::optional<Chunk> chunk = probeChunk(path, &error);
+			if (!chunk)
+				failUnlessStopped(kExitUsage, error);
+			chunks.push_back(std::move(*chunk));
 		}
 		return chunks;
 	}
@@ -85,11 +104,20 @@ private:
 	// The chunks' container is the joined clip's: stream copy keeps the codec.
 	void checkKind(const std::vector<Chunk>& chunks, const OutputPath& output) const
 	{
-		std::string error;
-		const OutputPath first = *classifyOutput(chunks.front().path, &error);
-		if (first.extension != output.extension) {
-			fail(kExitUsage, "-o " + output_ + ": the chunks are ." + first.extension + " clips, so the joined clip is one too");
+		const std::string& extension = chunks.front().extension;
+		if (extension != output.extension)
+			fail(kExitUsage, "-o " + output_ + ": the chunks are ." + extension + " clips, so the joined clip is one too");
+	}
+
+	// A step cut short by SIGINT or SIGTERM failed because of it: the stop is what to report,
+	// with the shell's exit status for a command ended by a signal.
+	[[noreturn]] void failUnlessStopped(int code, const std::string& error) const
+	{
+		if (stopAsked()) {
+			fail(128 + stopSignal(), std::string("stopped by ") + stopSignalName(stopSignal()) + "; " + output_
+					+ " was not written");
 		}
+		fail(code, error);
 	}
 
 	std::vector<std::string> chunkPaths_;

@@ -5,12 +5,15 @@
 #include "tools/base/StopSignal.h"
 #include "tools/base/TextFile.h"
 #include "tools/base/TimeEstimate.h"
+#include "tools/cli/ChunkFingerprint.h"
 #include "tools/cli/ClipValues.h"
 #include "tools/cli/Command.h"
 #include "tools/cli/RenderOptions.h"
 #include "tools/output/FrameWriter.h"
 #include "tools/output/LoopCrossfade.h"
 #include "tools/output/OutputPath.h"
+#include "tools/output/SequenceFiles.h"
+#include "tools/output/WritesOver.h"
 #include "tools/params/ParamFiles.h"
 #include "tools/session/PluginSession.h"
 #include "tools/session/RenderInstance.h"
@@ -90,6 +93,8 @@ public:
 		const std::unique_ptr<PluginSession> session = openSession();
 		const ClipValues values = planValues(*session, track ? &*track : nullptr);
 		const std::unique_ptr<FileBeside> preset = writePresetBeside(*session, values);
+		if (options_.range && output.kind == OutputKind::Video)
+			fingerprint_ = chunkFingerprint(options_, values, track ? &*track : nullptr, loopBlend, session->path());
 		const std::unique_ptr<RenderInstance> instance = startInstance(*session, track ? &*track : nullptr);
 		// The last warm-up frames of a loop are drawn at full size and held, so its first frame
 		// is the one drawn without --loop.
@@ -100,6 +105,7 @@ public:
 			track ? &*track : nullptr);
 		publishPreset(preset.get());
 		report(output, seconds);
+		noteOldFrames(output);
 		return kExitOk;
 	}
 
@@ -115,6 +121,7 @@ private:
 			fail(kExitUsage, std::to_string(options_.frames) + " frames need a sequence name such as "
 				"frames/fire_%04d.png or a video name, not '" + options_.output + "'");
 		}
+		checkInputsSpared(output);
 		makeFolder_ = output.kind == OutputKind::Sequence && !isFolder(output.folder)
 			&& isFolder(folderOf(output.folder));
 		if (!checkFolderWritable(makeFolder_ ? folderOf(output.folder) : output.folder, &error)) {
@@ -125,6 +132,48 @@ private:
 		if (!options_.savePreset.empty() && !checkFolderWritable(folderOf(options_.savePreset), &error))
 			fail(kExitUsage, "--save-preset: " + error);
 		return output;
+	}
+
+	// No file this render writes may replace one it reads, nor may its two outputs be one file.
+	// Without --frames a track's length sets the clip's, known only once the track is read, so
+	// then every frame number from the range's first on counts.
+	void checkInputsSpared(const OutputPath& output) const
+	{
+		const bool lengthKnown = options_.audio.file.empty() || options_.audio.framesGiven;
+		const long first = options_.range ? options_.range->first : 0;
+		long last = options_.range ? options_.range->last : kMaxFrames - 1;
+		if (lengthKnown)
+			last = std::min(last, options_.frames - 1);
+		const std::vector<NamedFile> inputs = { { "--audio", options_.audio.file }, { "--preset", options_.preset },
+			{ "--keys", options_.keys } };
+		if (const std::optional<std::string> refusal = inputWrittenOver("-o", output, first, last, inputs))
+			fail(kExitUsage, *refusal);
+		if (options_.savePreset.empty())
+			return;
+		// The preset is one plain file, as a still is.
+		const OutputPath preset{ OutputKind::Png, options_.savePreset, "json", folderOf(options_.savePreset) };
+		if (const std::optional<std::string> refusal = inputWrittenOver("--save-preset", preset, 0, 0, inputs))
+			fail(kExitUsage, *refusal);
+		std::string replaced;
+		if (writesOver(output, first, last, options_.savePreset, &replaced)) {
+			fail(kExitUsage, "--save-preset " + options_.savePreset + " and -o " + options_.output + " would both write "
+					+ replaced + "; name two files");
+		}
+	}
+
+	// Frames of an earlier, longer render left in a sequence's folder play on after the new
+	// ones: say so, in one line. Past the clip's end, since a range's neighbours are no leftovers.
+	void noteOldFrames(const OutputPath& output) const
+	{
+		if (output.kind != OutputKind::Sequence)
+			return;
+		const OldFrames old = oldFramesPast(output, options_.frames - 1);
+		if (old.count == 0)
+			return;
+		note(options_.frame, "note: " + std::to_string(old.count)
+				+ (old.count == 1 ? " old frame of an earlier render remains" : " old frames of an earlier render remain")
+				+ " past the new ones: " + writtenNames(output, old.first, old.last - old.first + 1)
+				+ (old.count < old.last - old.first + 1 ? " (with gaps)" : ""));
 	}
 
 	// A loop's crossfade in frames, judged before the plugin loads; zero without --loop.
@@ -284,7 +333,7 @@ private:
 		std::string error;
 		const std::optional<ClipAudio> sound =
 			track ? std::optional<ClipAudio>(track->clipAudio(options_.frames, options_.frame.fps)) : std::nullopt;
-		const ClipRange range{ span_.first, span_.last, options_.frames, options_.frame.fps };
+		const ClipRange range{ span_.first, span_.last, options_.frames, options_.frame.fps, fingerprint_ };
 		return orFail(FrameWriter::open(output, options_.size, options_.frame.fps, &error, sound ? &*sound : nullptr,
 						  options_.range ? &range : nullptr),
 			kExitFailed, error);
@@ -387,6 +436,7 @@ private:
 
 	RenderOptions options_;
 	FrameSpan span_;           // the frames written: --range, or the whole clip
+	std::string fingerprint_;  // a chunk's, of everything that decides its pixels
 	bool makeFolder_ = false;  // a sequence's own folder is made before its first frame
 	MadeFolder madeFolder_;    // goes again if no frame landed in it
 	// One frame's values and pixels, kept from frame to frame.

@@ -2,22 +2,184 @@
 
 #include "tools/base/ChildProcess.h"
 #include "tools/base/FileBeside.h"
+#include "tools/base/StopSignal.h"
 #include "tools/base/TextFile.h"
 #include "tools/output/ClipProbe.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tools {
 namespace {
+
+constexpr std::size_t kMaxDiagnostic = 2000;
+// The most of a child's standard output kept: far more than a chunk's probe or the last of
+// ffmpeg's progress needs, and a bound on what a hostile tag can cost.
+constexpr std::size_t kMaxOutput = 1 << 20;
+// The most of a child's line quoted in a message.
+constexpr std::size_t kMaxQuoted = 160;
+
+struct ChildRun {
+	int status = 0;
+	std::string output;
+	std::string errors;  // at most kMaxDiagnostic bytes
+};
+
+// Which end of a long standard output is kept.
+enum class Keep { Head, Tail };
+
+// Runs `program` with `arguments` to its end, or until a stop signal ends it. None with an error
+// when it cannot start or was stopped.
+std::optional<ChildRun> runChild(const std::string& program, std::vector<std::string> arguments, std::string* error,
+	Keep keep = Keep::Head)
+{
+	const std::string found = findOnPath(program);
+	if (found.empty()) {
+		*error = missingFfmpegMessage("joining clips needs " + program + " (part of ffmpeg)");
+		return std::nullopt;
+	}
+	arguments.insert(arguments.begin(), found);
+	const std::unique_ptr<ChildProcess> child =
+		ChildProcess::start(std::move(arguments), ChildPipes{ false, true, true }, error);
+	if (!child)
+		return std::nullopt;
+	ChildRun run;
+	const auto keepOutput = [&run, keep](const char* bytes, std::size_t count) {
+		if (keep == Keep::Head) {
+			run.output.append(bytes, std::min(count, kMaxOutput - std::min(kMaxOutput, run.output.size())));
+			return;
+		}
+		run.output.append(bytes, count);
+		if (run.output.size() > 2 * kMaxOutput)
+			run.output.erase(0, run.output.size() - kMaxOutput);
+	};
+	run.errors = child->readAll(keepOutput, kMaxDiagnostic, stopAsked);
+	// A stop leaves the child running: it ends here, before the tool does, not adopted by init.
+	if (stopAsked())
+		child->stop(SIGTERM);
+	run.status = child->wait();
+	if (stopAsked()) {
+		*error = program + " was stopped";
+		return std::nullopt;
+	}
+	return run;
+}
+
+// Standard output of a run that succeeded; none with the last line it said otherwise.
+std::optional<std::string> runForOutput(const std::string& program, std::vector<std::string> arguments,
+	std::string* error)
+{
+	const std::optional<ChildRun> run = runChild(program, std::move(arguments), error);
+	if (!run)
+		return std::nullopt;
+	if (run->status != 0) {
+		*error = program + " failed: " + lastLine(run->errors, kMaxDiagnostic);
+		return std::nullopt;
+	}
+	return run->output;
+}
+
+// A line a child printed, short and with control characters escaped, to quote in a message.
+std::string quoted(const std::string& line)
+{
+	std::string text;
+	for (const char c : line.substr(0, kMaxQuoted)) {
+		const unsigned char byte = static_cast<unsigned char>(c);
+		if (byte < 0x20 || byte == 0x7f) {
+			char escaped[8];
+			std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+			text += escaped;
+		} else {
+			text += c;
+		}
+	}
+	return "'" + text + (line.size() > kMaxQuoted ? "...'" : "'");
+}
+
+// A chunk's name as ffprobe and ffmpeg must be given it to read that file: "pipe:3.mp4" alone
+// would name one of their protocols.
+std::string fileInput(const std::string& path)
+{
+	return "file:" + (path.compare(0, 1, "/") == 0 ? path : "./" + path);
+}
+
+// Opens the name and looks at what it opened: a FIFO would hold ffprobe, and the join, until a
+// writer came; a folder or a device is no chunk. O_NONBLOCK lets a FIFO open without a writer.
+bool checkRegularFile(const std::string& path, std::string* error)
+{
+	const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	if (file < 0) {
+		*error = path + ": " + std::strerror(errno);
+		return false;
+	}
+	struct stat info {};
+	const bool regular = fstat(file, &info) == 0 && S_ISREG(info.st_mode);
+	close(file);
+	if (!regular)
+		*error = path + ": not a regular file (a FIFO, folder or device is no chunk)";
+	return regular;
+}
 
 std::string framesText(long first, long last)
 {
 	return first == last ? "frame " + std::to_string(first)
 						 : "frames " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+std::string rateText(double fps)
+{
+	char text[40];
+	std::snprintf(text, sizeof text, "%g fps", fps);
+	return text;
+}
+
+std::string shapeText(const Chunk& chunk)
+{
+	return chunk.codec + " " + std::to_string(chunk.width) + "x" + std::to_string(chunk.height) + ", "
+		+ std::to_string(chunk.range.total) + " frames";
+}
+
+// Why `chunk` is not of the clip `head` is of; none when it is.
+std::optional<std::string> otherClip(const Chunk& chunk, const Chunk& head)
+{
+	if (std::fabs(chunk.range.fps - head.range.fps) >= 1e-9) {
+		return chunk.path + " is at " + rateText(chunk.range.fps) + " and " + head.path + " at "
+			+ rateText(head.range.fps) + ": the chunks of one clip share its rate";
+	}
+	if (chunk.range.total != head.range.total || chunk.codec != head.codec || chunk.width != head.width
+		|| chunk.height != head.height) {
+		return chunk.path + " is not of the clip " + head.path + " is of (" + shapeText(chunk) + ", against "
+			+ shapeText(head) + ")";
+	}
+	if (chunk.range.fingerprint != head.range.fingerprint) {
+		return chunk.path + " was rendered with other settings than " + head.path + " (fingerprint "
+			+ chunk.range.fingerprint + ", not " + head.range.fingerprint
+			+ "): render every chunk with the same command line but for --range";
+	}
+	return std::nullopt;
+}
+
+// The last "frame=N" of ffmpeg's progress lines; none when there is none.
+std::optional<long> framesDecoded(const std::string& progress)
+{
+	std::optional<long> frames;
+	std::istringstream lines(progress);
+	for (std::string line; std::getline(lines, line);) {
+		long count = 0;
+		int end = 0;
+		if (std::sscanf(line.c_str(), "frame=%ld%n", &count, &end) == 1 && static_cast<std::size_t>(end) == line.size())
+			frames = count;
+	}
+	return frames;
 }
 
 // A chunk's lines in the concat demuxer's list: its path, quoted as the list wants and absolute
@@ -33,19 +195,31 @@ std::string listLines(const Chunk& chunk)
 		absolute = std::string(here ? here : ".") + "/" + path;
 		std::free(here);
 	}
-	std::string quoted = "file '";
+	std::string quotedPath = "file '";
 	for (const char c : absolute)
-		quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+		quotedPath += c == '\'' ? std::string("'\\''") : std::string(1, c);
 	char duration[64];
-	std::snprintf(duration, sizeof duration, "duration %.17g\n", static_cast<double>(chunk.frames) / chunk.range.fps);
-	return quoted + "'\n" + duration;
+	std::snprintf(duration, sizeof duration, "duration %.17g\n",
+		static_cast<double>(chunk.range.frames()) / chunk.range.fps);
+	return quotedPath + "'\n" + duration;
 }
 
 }  // namespace
 
 std::optional<Chunk> probeChunk(const std::string& path, std::string* error)
 {
-	const std::optional<std::string> probed = runFfmpegProgram("ffprobe", ffprobeClipArguments(path), "joining clips", error);
+	Chunk chunk;
+	chunk.path = path;
+	chunk.extension = lowerExtension(path);
+	const Container* container = containerFor(chunk.extension);
+	if (!container || !container->joins) {
+		*error = path + ": not a chunk's name: `emberlich render --range` writes chunks as .mp4, .webm or .mov "
+						"clips, and join reads them by those names";
+		return std::nullopt;
+	}
+	if (!checkRegularFile(path, error))
+		return std::nullopt;
+	const std::optional<std::string> probed = runForOutput("ffprobe", ffprobeClipArguments(fileInput(path)), error);
 	if (!probed) {
 		*error = path + ": " + *error;
 		return std::nullopt;
@@ -55,22 +229,18 @@ std::optional<Chunk> probeChunk(const std::string& path, std::string* error)
 	std::string tag;
 	std::getline(lines, stream);
 	std::getline(lines, tag);
-	Chunk chunk;
-	chunk.path = path;
 	char codec[64] = {};
+	int end = 0;
 	const std::optional<ClipRange> range = parseChunkTag(tag);
-	if (std::sscanf(stream.c_str(), "%63[^,],%d,%d,%ld", codec, &chunk.width, &chunk.height, &chunk.frames) != 4
-		|| !range) {
-		*error = path + ": not a chunk of `emberlich render --range` (no frame range in its tags)";
+	if (std::sscanf(stream.c_str(), "%63[^,],%d,%d%n", codec, &chunk.width, &chunk.height, &end) != 3
+		|| static_cast<std::size_t>(end) != stream.size() || !range) {
+		*error = tag.rfind("emberlich frames ", 0) == 0
+			? path + ": its tag " + quoted(tag) + " is not this emberlich's (made by another version?); render its range again"
+			: path + ": not a chunk of `emberlich render --range` (no frame range and fingerprint in its tags)";
 		return std::nullopt;
 	}
 	chunk.codec = codec;
 	chunk.range = *range;
-	if (chunk.frames != range->frames()) {
-		*error = path + ": holds " + std::to_string(chunk.frames) + " frames, not the " + std::to_string(range->frames())
-			+ " of " + framesText(range->first, range->last) + " (was its render stopped?)";
-		return std::nullopt;
-	}
 	return chunk;
 }
 
@@ -85,12 +255,8 @@ bool orderChunks(std::vector<Chunk>* chunks, std::string* error)
 	const Chunk& head = chunks->front();
 	long next = 0;  // the first frame not yet covered
 	for (const Chunk& chunk : *chunks) {
-		const bool sameClip = chunk.range.total == head.range.total && std::fabs(chunk.range.fps - head.range.fps) < 1e-9;
-		if (!sameClip || chunk.codec != head.codec || chunk.width != head.width || chunk.height != head.height) {
-			*error = chunk.path + " is not of the clip " + head.path + " is of (" + chunk.codec + " "
-				+ std::to_string(chunk.width) + "x" + std::to_string(chunk.height) + ", " + std::to_string(chunk.range.total)
-				+ " frames, against " + head.codec + " " + std::to_string(head.width) + "x" + std::to_string(head.height)
-				+ ", " + std::to_string(head.range.total) + " frames)";
+		if (const std::optional<std::string> why = otherClip(chunk, head)) {
+			*error = *why;
 			return false;
 		}
 		if (chunk.range.first > next) {
@@ -112,6 +278,29 @@ bool orderChunks(std::vector<Chunk>* chunks, std::string* error)
 	return true;
 }
 
+bool checkChunkDecodes(const Chunk& chunk, std::string* error)
+{
+	const std::optional<ChildRun> run = runChild("ffmpeg", ffmpegDecodeCheckArguments(fileInput(chunk.path)), error, Keep::Tail);
+	if (!run) {
+		*error = chunk.path + ": " + *error;
+		return false;
+	}
+	// At -v error ffmpeg is silent about a whole chunk.
+	if (run->status != 0 || !run->errors.empty()) {
+		*error = chunk.path + " is damaged: ffmpeg says " + quoted(lastLine(run->errors, kMaxDiagnostic))
+			+ " decoding it; render its range again";
+		return false;
+	}
+	const std::optional<long> frames = framesDecoded(run->output);
+	if (frames != chunk.range.frames()) {
+		*error = chunk.path + ": holds " + (frames ? std::to_string(*frames) : std::string("no")) + " frames, not the "
+			+ std::to_string(chunk.range.frames()) + " of " + framesText(chunk.range.first, chunk.range.last)
+			+ " (was its render stopped?)";
+		return false;
+	}
+	return true;
+}
+
 bool joinChunks(const std::vector<Chunk>& chunks, const OutputPath& output, const ClipAudio* audio, std::string* error)
 {
 	std::string list;
@@ -122,9 +311,15 @@ bool joinChunks(const std::vector<Chunk>& chunks, const OutputPath& output, cons
 	if (!writeTextBeside(listFile, list, error))
 		return false;
 	FileBeside clip(output.path, output.extension);
-	if (!runFfmpegProgram("ffmpeg", ffmpegJoinArguments(output, listFile.partial(), clip.partial(), audio),
-			"joining clips", error)) {
-		*error = "cannot write " + output.path + ": " + *error;
+	const std::optional<ChildRun> run =
+		runChild("ffmpeg", ffmpegJoinArguments(output, listFile.partial(), clip.partial(), audio), error);
+	if (!run)
+		return false;
+	// A failed write of the clip fails the join, whatever ffmpeg's exit status says.
+	if (run->status != 0 || ffmpegWriteFailed(run->errors)) {
+		const std::string reason = ffmpegReason(run->errors);
+		*error = "cannot write " + output.path + ": ffmpeg failed: "
+			+ (reason.empty() ? lastLine(run->errors, kMaxDiagnostic) : reason);
 		return false;
 	}
 	return checkClipWhole(clip.partial(), output.path, chunks.front().range.total, "", error) && clip.publish(error);

@@ -1,8 +1,10 @@
 #include "tools/output/ClipProbe.h"
 
 #include "tools/base/ChildProcess.h"
+#include "tools/base/StopSignal.h"
 #include "tools/output/Ffmpeg.h"
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -69,8 +71,15 @@ std::optional<std::string> runFfmpegProgram(const std::string& program, std::vec
 	if (!child)
 		return std::nullopt;
 	std::string output;
-	const std::string said =
-		child->readAll([&output](const char* bytes, std::size_t count) { output.append(bytes, count); }, kMaxDiagnostic);
+	const std::string said = child->readAll(
+		[&output](const char* bytes, std::size_t count) { output.append(bytes, count); }, kMaxDiagnostic, stopAsked);
+	// A stop ends the child here, before the tool ends, rather than leaving it to init.
+	if (stopAsked()) {
+		child->stop(SIGTERM);
+		child->wait();
+		*error = program + " was stopped";
+		return std::nullopt;
+	}
 	// A failed write of its file fails the run, whatever its exit status says.
 	if (child->wait() != 0 || ffmpegWriteFailed(said)) {
 		const std::string reason = ffmpegReason(said);

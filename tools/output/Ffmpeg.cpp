@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace tools {
 namespace {
@@ -61,20 +62,25 @@ bool checkVideoOutput(const OutputPath& output, ImageSize size, std::string* err
 std::string chunkTag(const ClipRange& range)
 {
 	char text[160];
-	std::snprintf(text, sizeof text, "emberlich frames %ld-%ld of %ld at %.17g", range.first, range.last, range.total,
-		range.fps);
+	std::snprintf(text, sizeof text, "emberlich frames %ld-%ld of %ld at %.17g fingerprint %s", range.first, range.last,
+		range.total, range.fps, range.fingerprint.c_str());
 	return text;
 }
 
 std::optional<ClipRange> parseChunkTag(const std::string& text)
 {
+	// Far past any clip; a number that overflowed reads as LONG_MAX and is refused.
+	constexpr long kMaxTaggedFrames = 1000000000;
 	ClipRange range;
+	char fingerprint[17] = {};
 	int end = 0;
-	if (std::sscanf(text.c_str(), "emberlich frames %ld-%ld of %ld at %lf%n", &range.first, &range.last, &range.total,
-			&range.fps, &end) != 4
-		|| static_cast<std::size_t>(end) != text.size() || range.first < 0 || range.last < range.first
-		|| range.total <= range.last || !(range.fps > 0.0))
+	if (std::sscanf(text.c_str(), "emberlich frames %ld-%ld of %ld at %lf fingerprint %16[0-9a-f]%n", &range.first,
+			&range.last, &range.total, &range.fps, fingerprint, &end) != 5
+		|| static_cast<std::size_t>(end) != text.size() || std::strlen(fingerprint) != 16 || range.first < 0
+		|| range.last < range.first || range.total <= range.last || range.total > kMaxTaggedFrames
+		|| !(range.fps > 0.0) || !std::isfinite(range.fps))
 		return std::nullopt;
+	range.fingerprint = fingerprint;
 	return range;
 }
 
@@ -132,8 +138,14 @@ std::vector<std::string> ffmpegJoinArguments(const OutputPath& output, const std
 
 std::vector<std::string> ffprobeClipArguments(const std::string& clip)
 {
-	return { "-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
-		"stream=codec_name,width,height,nb_read_packets:format_tags=comment", "-of", "csv=p=0", clip };
+	return { "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=codec_name,width,height:format_tags=comment",
+		"-of", "csv=p=0", clip };
+}
+
+std::vector<std::string> ffmpegDecodeCheckArguments(const std::string& clip)
+{
+	return { "-hide_banner", "-nostdin", "-v", "error", "-nostats", "-progress", "pipe:1", "-i", clip, "-map", "0:v:0",
+		"-f", "null", "-" };
 }
 
 std::vector<std::string> ffmpegDecodeArguments(const std::string& track, int sampleRate, int channels)

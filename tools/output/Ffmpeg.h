@@ -29,12 +29,16 @@ struct ClipRange {
 	long last = 0;
 	long total = 0;
 	double fps = 30.0;
+	// 16 hex digits of everything that decides the clip's pixels, alike in every chunk of one
+	// render (see cli/ChunkFingerprint).
+	std::string fingerprint;
 
 	long frames() const { return last - first + 1; }
 };
 
-// The tag a chunk carries in its container's comment, e.g. "emberlich frames 0-7 of 24 at 30",
-// and the range read back from one; none for any other text.
+// The tag a chunk carries in its container's comment, e.g. "emberlich frames 0-7 of 24 at 30
+// fingerprint 0123456789abcdef", and the range read back from one; none for any other text. No
+// comma in it: ffprobe's CSV would quote it.
 std::string chunkTag(const ClipRange& range);
 std::optional<ClipRange> parseChunkTag(const std::string& text);
 
@@ -58,9 +62,14 @@ std::vector<std::string> ffmpegArguments(const OutputPath& output, ImageSize siz
 std::vector<std::string> ffmpegJoinArguments(const OutputPath& output, const std::string& list, const std::string& file,
 	const ClipAudio* audio);
 
-// ffprobe's arguments that print a clip's first video stream as "codec,width,height,frames"
-// and then its comment tag, a line each.
+// ffprobe's arguments that print a clip's first video stream as "codec,width,height" and then
+// its comment tag, a line each, reading only the headers.
 std::vector<std::string> ffprobeClipArguments(const std::string& clip);
+
+// ffmpeg's arguments that decode every frame of a clip's first video stream and throw them
+// away: errors (and only errors) on its standard error, and its progress as "key=value" lines
+// on its standard output, the last "frame=" the count of frames decoded.
+std::vector<std::string> ffmpegDecodeCheckArguments(const std::string& clip);
 
 // ffmpeg's arguments (after the program name) that decode any track it reads to 32-bit float
 // samples at `sampleRate` on its standard output: mono, or interleaved `channels`.

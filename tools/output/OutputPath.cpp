@@ -14,18 +14,6 @@
 namespace tools {
 namespace {
 
-std::string lowerExtension(const std::string& path)
-{
-	const std::size_t slash = path.rfind('/');
-	const std::size_t dot = path.rfind('.');
-	if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-		return "";
-	std::string extension = path.substr(dot + 1);
-	for (char& c : extension)
-		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-	return extension;
-}
-
 // The count of '%' conversions; false when one of them is not %d, %Nd or %0Nd.
 bool countFrameNumbers(const std::string& path, int* count)
 {
@@ -45,6 +33,18 @@ bool countFrameNumbers(const std::string& path, int* count)
 }
 
 }  // namespace
+
+std::string lowerExtension(const std::string& path)
+{
+	const std::size_t slash = path.rfind('/');
+	const std::size_t dot = path.rfind('.');
+	if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+		return "";
+	std::string extension = path.substr(dot + 1);
+	for (char& c : extension)
+		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+	return extension;
+}
 
 std::optional<OutputPath> classifyOutput(const std::string& path, std::string* error)
 {

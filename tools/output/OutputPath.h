@@ -16,6 +16,9 @@ struct OutputPath {
 	std::string folder;     // where the files go, "." for a bare name
 };
 
+// The extension of a file name, lower case without the dot; empty for none.
+std::string lowerExtension(const std::string& path);
+
 // Classifies `path`: a name with one %d, %Nd or %0Nd and ending in .png is a sequence; .png is one
 // image; .mp4, .webm, .mov and .gif are videos. None with an error for anything else.
 std::optional<OutputPath> classifyOutput(const std::string& path, std::string* error);

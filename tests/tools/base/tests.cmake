@@ -1,3 +1,5 @@
 emberlich_test(ProgressBarTest LIBS emberlich_tool)
 emberlich_test(TimeEstimateTest LIBS emberlich_tool)
 emberlich_test(FileBesideTest LIBS emberlich_tool)
+emberlich_test(SameFileTest LIBS emberlich_tool)
+emberlich_test(FingerprintTest LIBS emberlich_tool)

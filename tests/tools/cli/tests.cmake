@@ -18,3 +18,7 @@ emberlich_test(FullDiskTest TOOL LIBS audio_fixture)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(TEST_LIBLO REQUIRED IMPORTED_TARGET liblo)
 emberlich_test(ViewLiveTest TOOL LIBS emberlich_tool audio_fixture PkgConfig::TEST_LIBLO)
+# Join's refusals and its stop, through the built tool and the real ffmpeg.
+emberlich_test(JoinCommandTest TOOL)
+# No output of a render may replace what it reads.
+emberlich_test(RenderInputsTest TOOL)

@@ -1,3 +1,6 @@
 emberlich_test(OutputPathTest LIBS emberlich_tool)
 emberlich_test(LoopCrossfadeTest LIBS emberlich_tool)
 emberlich_test(ClipProbeTest LIBS emberlich_tool)
+emberlich_test(SequenceFilesTest LIBS emberlich_tool)
+emberlich_test(WritesOverTest LIBS emberlich_tool)
+emberlich_test(ChunkTagTest LIBS emberlich_tool)
