@@ -10,7 +10,7 @@ namespace tools::live {
 
 class ComplaintLimit {
 public:
-	static constexpr int kPerSecond = 5;
+	static constexpr int kPerSecond = 10;
 
 	// Whether a complaint at `seconds` (any steady clock) is shown; one that is not is counted.
 	bool admit(double seconds);
