@@ -15,13 +15,10 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::optional<std::vector<JsonEntry>> readEntries(const std::string& path, const std::string& whatItHolds,
-	std::string* error)
+std::optional<std::vector<JsonEntry>> readEntries(const std::string& text, const std::string& path,
+	const std::string& whatItHolds, std::string* error)
 {
-	const std::optional<std::string> text = readSmallFile(path, kLargestSettingsFile, error);
-	if (!text)
-		return std::nullopt;
-	std::optional<std::vector<JsonEntry>> entries = readJsonEntries(*text, whatItHolds, error);
+	std::optional<std::vector<JsonEntry>> entries = readJsonEntries(text, whatItHolds, error);
 	if (!entries)
 		*error = quotedInput(path, path.size()) + ": " + *error;
 	return entries;
@@ -193,8 +190,15 @@ private:
 std::optional<std::vector<ParamSetting>> readPreset(const std::string& path, const std::vector<host::ParamDesc>& params,
 	std::string* error)
 {
+	const std::optional<std::string> text = readSmallFile(path, kLargestSettingsFile, error);
+	return text ? presetFromText(*text, path, params, error) : std::nullopt;
+}
+
+std::optional<std::vector<ParamSetting>> presetFromText(const std::string& text, const std::string& path,
+	const std::vector<host::ParamDesc>& params, std::string* error)
+{
 	const std::optional<std::vector<JsonEntry>> document =
-		readEntries(path, "values, e.g. {\"Shape\": \"Head\", \"Turn\": 30}", error);
+		readEntries(text, path, "values, e.g. {\"Shape\": \"Head\", \"Turn\": 30}", error);
 	if (!document)
 		return std::nullopt;
 	std::vector<ParamSetting> settings;
@@ -220,8 +224,15 @@ std::optional<std::vector<ParamSetting>> readPreset(const std::string& path, con
 std::optional<std::vector<KeyedChannel>> readKeys(const std::string& path, const std::vector<host::ParamDesc>& params,
 	std::string* error)
 {
+	const std::optional<std::string> text = readSmallFile(path, kLargestSettingsFile, error);
+	return text ? keysFromText(*text, path, params, error) : std::nullopt;
+}
+
+std::optional<std::vector<KeyedChannel>> keysFromText(const std::string& text, const std::string& path,
+	const std::vector<host::ParamDesc>& params, std::string* error)
+{
 	const std::optional<std::vector<JsonEntry>> document =
-		readEntries(path, "lists of [seconds, value], e.g. {\"Turn\": [[0, -30], [2, 30]]}", error);
+		readEntries(text, path, "lists of [seconds, value], e.g. {\"Turn\": [[0, -30], [2, 30]]}", error);
 	if (!document)
 		return std::nullopt;
 	std::vector<KeyedChannel> keyed;

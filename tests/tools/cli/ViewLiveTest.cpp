@@ -222,8 +222,8 @@ TEST(ViewOsc, MessagesSetParametersAndBadOnesChangeNothing)
 		preset << "{ \"Speed\": 2.0 }\n";
 	}
 	const int port = freeUdpPort();
-	const StartedTool view = startTool({ "view", "--osc", std::to_string(port), "--size", "64x36", "--fps", "30",
-										   "--screenshot", "shot.png", "--after", "150" },
+	const StartedTool view = startTool({ "view", "--osc", std::to_string(port), "--preset-dir", folder, "--size", "64x36",
+										   "--fps", "30", "--screenshot", "shot.png", "--after", "150" },
 		folder);
 	ASSERT_TRUE(waitUntilBound(port)) << errorsSoFar(view);
 
@@ -234,13 +234,14 @@ TEST(ViewOsc, MessagesSetParametersAndBadOnesChangeNothing)
 		{ "/emberlich/param/Audio Level", "f", "0.5" },
 		{ "/emberlich/param/Glow_Color", "fff", "0.1", "0.2", "0.9" },
 		{ "/emberlich/bpm", "f", "133" },
-		{ "/emberlich/preset", "s", folder + "/fast.json" },
+		{ "/emberlich/preset", "s", "fast" },
 	};
 	for (const std::vector<std::string>& message : good)
 		oscsend(port, message);
 	const std::vector<std::vector<std::string>> bad = {
+		{ "/emberlich/preset", "s", "/etc/shadow" },  // first, so it is among those shown
 		{ "/emberlich/param/Nope", "f", "1" },
-		{ "/emberlich/param/Nope", "f", "1" },  // reported once
+		{ "/emberlich/param/Nope", "f", "1" },
 		{ "/emberlich/param/Turn", "s", "left" },
 		{ "/emberlich/param/Turn", "f", "nan" },
 		{ "/emberlich/param/Turn", "f", "1e9" },
@@ -251,6 +252,7 @@ TEST(ViewOsc, MessagesSetParametersAndBadOnesChangeNothing)
 		{ "/emberlich/bpm", "f", "-5" },
 		{ "/emberlich/volume", "f", "1" },
 		{ "/emberlich/preset", "s", "/dev/zero" },  // read whole, it would never end
+		{ "/emberlich/preset", "s", "../view-osc/fast.json" },
 	};
 	for (const std::vector<std::string>& message : bad)
 		oscsend(port, message);
@@ -281,8 +283,16 @@ TEST(ViewOsc, MessagesSetParametersAndBadOnesChangeNothing)
 	ASSERT_TRUE(sent.contains("Glow Color")) << sent.dump();
 	EXPECT_NEAR(sent["Glow Color"][2].get<double>(), 0.9, 1e-6);
 	EXPECT_NE(run.out.find("the last frame's beat: 133.00 bpm"), std::string::npos) << run.out;
-	EXPECT_EQ(occurrences(run.err, "no parameter named 'Nope'"), 1) << run.err;
-	EXPECT_EQ(occurrences(run.err, "(ignored)"), static_cast<int>(bad.size()) + 1) << "each once, the blob and the junk too\n" << run.err;
+	// Every problem is told on the terminal, or counted among those left out when they come fast.
+	EXPECT_GE(occurrences(run.err, "no parameter named 'Nope'"), 1) << run.err;
+	int told = occurrences(run.err, "(ignored)");
+	for (std::size_t at = run.err.find(" more OSC problem"); at != std::string::npos;
+		 at = run.err.find(" more OSC problem", at + 1)) {
+		const std::size_t line = run.err.rfind("emberlich view: ", at);
+		told += std::stoi(run.err.substr(line + 16, at - line - 16));
+	}
+	EXPECT_EQ(told, static_cast<int>(bad.size()) + 2) << "the blob and the junk too\n" << run.err;
+	EXPECT_NE(run.err.find("/etc/shadow"), std::string::npos) << "refused on the terminal\n" << run.err;
 }
 
 }  // namespace
