@@ -7,6 +7,7 @@
 
 #include "tools/params/ParamFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -15,9 +16,17 @@
 
 namespace {
 
+// A number within its range; an option one of its labels' values.
 void checkValue(const std::vector<host::ParamDesc>& params, FFUInt32 index, float value)
 {
-	if (index < params.size() && std::isfinite(value) && value >= params[index].min && value <= params[index].max)
+	bool fits = index < params.size() && std::isfinite(value);
+	if (fits && params[index].type == fftype::Option) {
+		fits = std::any_of(params[index].labels.begin(), params[index].labels.end(),
+			[&](const host::ParamLabel& label) { return label.value == value; });
+	} else if (fits) {
+		fits = value >= params[index].min && value <= params[index].max;
+	}
+	if (fits)
 		return;
 	std::fprintf(stderr, "fuzzer: parameter %u read as %g, outside its table\n", index, static_cast<double>(value));
 	std::abort();
