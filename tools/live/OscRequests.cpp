@@ -26,7 +26,7 @@ std::string typesOf(const OscMessage& message)
 	std::string types;
 	for (const OscArgument& argument : message.arguments)
 		types += argument.type;
-	return types.empty() ? "no arguments" : "'" + types + "'";
+	return types.empty() ? "no arguments" : "'" + quotedInput(types) + "'";
 }
 
 bool allNumbers(const OscMessage& message, std::size_t count)

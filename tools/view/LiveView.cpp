@@ -176,8 +176,10 @@ private:
 				[this](const std::string& problem) { complain(problem); });
 			for (const live::OscRequest& request : live::requestsToObey(std::move(arrived)))
 				obey(request);
-			if (const std::optional<std::string> leftOut = complaints_.leftOut(wallSeconds()))
+			if (const std::optional<std::string> leftOut = complaints_.leftOut(wallSeconds())) {
+				note_ = *leftOut;
 				std::fprintf(stderr, "emberlich view: %s\n", leftOut->c_str());
+			}
 		}
 	}
 

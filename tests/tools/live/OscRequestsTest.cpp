@@ -47,6 +47,9 @@ TEST(OscRequests, MessagesAreReadOrRefusedWithAShortMessage)
 		Kind kind = Kind::Tap;
 	};
 	const std::string longName(1000, 'n');
+	OscMessage manyArguments{ "/emberlich/param/Turn", {} };
+	for (int at = 0; at < 10000; ++at)
+		manyArguments.arguments.push_back(number(1));
 	const std::string longAddressCut = "/" + std::string(79, 'n') + "...: not an address the view answers";
 	const Case cases[] = {
 		{ "a number parameter", { "/emberlich/param/Turn", { number(30) } }, nullptr, Kind::Param },
@@ -70,6 +73,7 @@ TEST(OscRequests, MessagesAreReadOrRefusedWithAShortMessage)
 		{ "a long address", { "/" + longName, {} },
 			longAddressCut.c_str() },
 		{ "a long parameter name", { "/emberlich/param/" + longName, { number(1) } }, "...'" },
+		{ "ten thousand arguments", manyArguments, "'fffff" },
 		{ "an escape in the address", { "/emberlich/\x1b[2J", {} }, "/emberlich/\\x1b[2J: not an address" },
 	};
 	const std::vector<host::ParamDesc>& params = pluginParams();
