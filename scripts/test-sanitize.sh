@@ -34,9 +34,10 @@ done
 LD_PRELOAD=$driver ctest --test-dir "$asan" --output-on-failure --timeout 900 -j2 -LE windows
 
 # Each fuzzer adds what it learns to its first corpus folder: a copy, so the seeds stay as they are.
-# fuzz NAME SECONDS SEED_FOLDER
+# fuzz NAME SECONDS SEED_FOLDER [LIBFUZZER_FLAGS...]
 fuzz() {
 	local name=$1 seconds=$2 seeds=$3
+	shift 3
 	local corpus=$asan/fuzz-corpus-$name findings=$asan/fuzz-findings-$name log=$asan/fuzz-$name.log
 	rm -rf "$corpus"
 	mkdir -p "$findings"
@@ -44,7 +45,7 @@ fuzz() {
 	echo "Fuzzing $name for ${seconds} s (log: $log, findings: $findings/)"
 	local status=0
 	"$asan/${name}_fuzzer" -max_total_time="$seconds" -timeout=120 -rss_limit_mb=4096 \
-		-print_final_stats=1 -artifact_prefix="$findings/" "$corpus" >"$log" 2>&1 || status=$?
+		-print_final_stats=1 -artifact_prefix="$findings/" "$@" "$corpus" >"$log" 2>&1 || status=$?
 	local executions
 	executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
 	echo "$name: ${executions:-?} executions in ${seconds} s, corpus $(ls "$corpus" | wc -l) inputs"
@@ -59,6 +60,7 @@ quarter=$((fuzz_seconds / 4))
 [ "$quarter" -ge 1 ] || quarter=1
 failed=0
 fuzz plugmain $((fuzz_seconds - 2 * quarter)) "$root/tests/fuzz/corpus" || failed=1
-fuzz osc "$quarter" "$root/tests/fuzz/osc-corpus" || failed=1
+# A datagram may be as large as UDP allows, and a bundle of many messages needs the room.
+fuzz osc "$quarter" "$root/tests/fuzz/osc-corpus" -max_len=65536 || failed=1
 fuzz settings "$quarter" "$root/tests/fuzz/settings-corpus" || failed=1
 exit "$failed"
