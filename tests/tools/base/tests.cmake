@@ -1,2 +1,3 @@
 emberlich_test(ProgressBarTest LIBS emberlich_tool)
 emberlich_test(TimeEstimateTest LIBS emberlich_tool)
+emberlich_test(QuotedInputTest LIBS emberlich_tool)
