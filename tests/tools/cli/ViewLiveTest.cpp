@@ -295,4 +295,37 @@ TEST(ViewOsc, MessagesSetParametersAndBadOnesChangeNothing)
 	EXPECT_NE(run.err.find("/etc/shadow"), std::string::npos) << "refused on the terminal\n" << run.err;
 }
 
+// One bundle as a flood: a thousand preset loads and two taps. The frame reads one preset, the
+// last asked for, and counts one tap, so the tempo stays finite.
+TEST(ViewOsc, ABundleLoadsOnlyItsLastPresetAndTapsOnce)
+{
+	const std::string folder = scratchFolder("view-osc-bundle");
+	std::ofstream(folder + "/slow.json") << "{ \"Speed\": 0.5 }\n";
+	std::ofstream(folder + "/fast.json") << "{ \"Speed\": 2.0 }\n";
+	const int port = freeUdpPort();
+	const StartedTool view = startTool({ "view", "--osc", std::to_string(port), "--preset-dir", folder, "--size", "64x36",
+										   "--fps", "30", "--screenshot", "shot.png", "--after", "90" },
+		folder);
+	ASSERT_TRUE(waitUntilBound(port)) << errorsSoFar(view);
+
+	const lo_address to = lo_address_new("127.0.0.1", std::to_string(port).c_str());
+	const lo_bundle bundle = lo_bundle_new(LO_TT_IMMEDIATE);
+	for (int at = 0; at < 1000; ++at) {
+		const lo_message load = lo_message_new();
+		lo_message_add_string(load, at == 999 ? "fast" : "slow");
+		lo_bundle_add_message(bundle, "/emberlich/preset", load);
+	}
+	for (int at = 0; at < 2; ++at)
+		lo_bundle_add_message(bundle, "/emberlich/tap", lo_message_new());
+	EXPECT_GT(lo_send_bundle(to, bundle), 0) << lo_address_errstr(to);
+	lo_bundle_free_recursive(bundle);
+	lo_address_free(to);
+
+	const ToolRun run = waitForTool(view);
+	ASSERT_EQ(run.exitCode, 0) << run.err;
+	EXPECT_EQ(readJson(folder + "/shot.json").value("Speed", 0.0), 2.0) << "the last preset in the bundle";
+	EXPECT_NE(run.out.find("the last frame's beat: 120.00 bpm"), std::string::npos) << "one tap only\n" << run.out;
+	EXPECT_EQ(run.err.find("OSC"), std::string::npos) << run.err;
+}
+
 }  // namespace
