@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The library, host and tests built again with AddressSanitizer and UndefinedBehaviorSanitizer
-# (clang) into BUILD_DIR, their Linux tests run there, then the plugMain fuzzer for a bounded
-# time over a copy of the seed corpus. Any sanitizer report or fuzzer finding fails the run.
-# usage: scripts/test-sanitize.sh BUILD_DIR [FUZZ_SECONDS]   (default 60 s)
+# (clang) into BUILD_DIR, their Linux tests run there, then each fuzzer for its share of a
+# bounded time (half to plugMain, a quarter each to the view's OSC reading and to presets and
+# keys) over a copy of its seed corpus. Any sanitizer report or fuzzer finding fails the run.
+# usage: scripts/test-sanitize.sh BUILD_DIR [FUZZ_SECONDS]   (default 60 s in all)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 asan=${1:?usage: scripts/test-sanitize.sh BUILD_DIR [FUZZ_SECONDS]}
@@ -32,21 +33,34 @@ done
 # The Windows DLL and its Wine run are the ordinary build's business.
 LD_PRELOAD=$driver ctest --test-dir "$asan" --output-on-failure --timeout 900 -j2 -LE windows
 
-# The fuzzer adds what it learns to its first corpus folder: a copy, so the seeds stay as they are.
-corpus=$asan/fuzz-corpus
-findings=$asan/fuzz-findings
-rm -rf "$corpus"
-mkdir -p "$findings"
-cp -r "$root/tests/fuzz/corpus" "$corpus"
-log=$asan/fuzz.log
-echo "Fuzzing plugMain for ${fuzz_seconds} s (log: $log, findings: $findings/)"
-status=0
-"$asan/plugmain_fuzzer" -max_total_time="$fuzz_seconds" -timeout=120 -rss_limit_mb=4096 \
-	-print_final_stats=1 -artifact_prefix="$findings/" "$corpus" >"$log" 2>&1 || status=$?
-executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-echo "Fuzzer: ${executions:-?} executions in ${fuzz_seconds} s, corpus $(ls "$corpus" | wc -l) inputs"
-if [ "$status" != 0 ]; then
-	tail -n 60 "$log"
-	echo "Fuzzer finding (exit $status); reproduce with: $asan/plugmain_fuzzer $findings/<file>" >&2
-	exit 1
-fi
+# Each fuzzer adds what it learns to its first corpus folder: a copy, so the seeds stay as they are.
+# fuzz NAME SECONDS SEED_FOLDER [LIBFUZZER_FLAGS...]
+fuzz() {
+	local name=$1 seconds=$2 seeds=$3
+	shift 3
+	local corpus=$asan/fuzz-corpus-$name findings=$asan/fuzz-findings-$name log=$asan/fuzz-$name.log
+	rm -rf "$corpus"
+	mkdir -p "$findings"
+	cp -r "$seeds" "$corpus"
+	echo "Fuzzing $name for ${seconds} s (log: $log, findings: $findings/)"
+	local status=0
+	"$asan/${name}_fuzzer" -max_total_time="$seconds" -timeout=120 -rss_limit_mb=4096 \
+		-print_final_stats=1 -artifact_prefix="$findings/" "$@" "$corpus" >"$log" 2>&1 || status=$?
+	local executions
+	executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+	echo "$name: ${executions:-?} executions in ${seconds} s, corpus $(ls "$corpus" | wc -l) inputs"
+	if [ "$status" != 0 ]; then
+		tail -n 60 "$log"
+		echo "Fuzzer finding (exit $status); reproduce with: $asan/${name}_fuzzer $findings/<file>" >&2
+		return 1
+	fi
+}
+
+quarter=$((fuzz_seconds / 4))
+[ "$quarter" -ge 1 ] || quarter=1
+failed=0
+fuzz plugmain $((fuzz_seconds - 2 * quarter)) "$root/tests/fuzz/corpus" || failed=1
+# A datagram may be as large as UDP allows, and a bundle of many messages needs the room.
+fuzz osc "$quarter" "$root/tests/fuzz/osc-corpus" -max_len=65536 || failed=1
+fuzz settings "$quarter" "$root/tests/fuzz/settings-corpus" || failed=1
+exit "$failed"

@@ -1,6 +1,9 @@
-# The libFuzzer target over plugMain (EMBERLICH_FUZZER=ON, clang): the plugin's code in-process,
-# instrumented for coverage, beside a real headless GL context. Run by scripts/test.sh for a
-# bounded time over a copy of tests/fuzz/corpus.
+# The libFuzzer targets (EMBERLICH_FUZZER=ON, clang), each run by scripts/test-sanitize.sh for its
+# share of a bounded time over a copy of its seed corpus:
+#   plugmain_fuzzer  the plugin's code in-process beside a real headless GL context (corpus/)
+#   osc_fuzzer       a datagram through the view's OSC reading, without a socket (osc-corpus/)
+#   settings_fuzzer  a file's text read as a preset and as keys (settings-corpus/)
+# The last two read the real plugin's parameter table, loaded from the built module.
 if(EMBERLICH_FUZZER)
 	# Coverage feedback from the plugin's own code; the harness and the host need none.
 	foreach(lib IN ITEMS fxkit emberlich_core)
@@ -19,4 +22,22 @@ if(EMBERLICH_FUZZER)
 	target_link_options(plugmain_fuzzer PRIVATE -fsanitize=fuzzer)
 	set_target_properties(plugmain_fuzzer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 	emberlich_warnings(plugmain_fuzzer)
+
+	# Coverage feedback from the tool's readers; liblo's parsing is Debian's, uninstrumented.
+	foreach(lib IN ITEMS emberlich_tool emberlich_view)
+		target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
+	endforeach()
+	foreach(fuzzer IN ITEMS osc settings)
+		set(name ${fuzzer}_fuzzer)
+		add_executable(${name} ${CMAKE_CURRENT_LIST_DIR}/FuzzParams.cpp)
+		target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR})
+		target_link_libraries(${name} PRIVATE emberlich_view)
+		target_compile_definitions(${name} PRIVATE EMBERLICH_PLUGIN_PATH="$<TARGET_FILE:Emberlich>")
+		target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+		add_dependencies(${name} Emberlich)
+		set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+		emberlich_warnings(${name})
+	endforeach()
+	target_sources(osc_fuzzer PRIVATE ${CMAKE_CURRENT_LIST_DIR}/OscDatagramFuzzer.cpp)
+	target_sources(settings_fuzzer PRIVATE ${CMAKE_CURRENT_LIST_DIR}/SettingsFilesFuzzer.cpp)
 endif()

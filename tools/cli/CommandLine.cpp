@@ -19,6 +19,9 @@ void prepareCommandLine(CLI::App* app)
 
 CommandLineResult parseCommandLine(CLI::App* app, std::vector<std::string> args, std::string* error)
 {
+	*error = emptyValueText(args);
+	if (!error->empty())
+		return CommandLineResult::Wrong;
 	// CLI11 takes the arguments last first.
 	std::reverse(args.begin(), args.end());
 	try {
@@ -32,6 +35,19 @@ CommandLineResult parseCommandLine(CLI::App* app, std::vector<std::string> args,
 	}
 	*error = leftOverText(*app);
 	return error->empty() ? CommandLineResult::Run : CommandLineResult::Wrong;
+}
+
+// "--range=" names an option and gives it nothing; CLI11 would take the next argument as its
+// value, swallowing an option.
+std::string emptyValueText(const std::vector<std::string>& args)
+{
+	for (const std::string& arg : args) {
+		if (arg == "--")
+			break;
+		if (arg.size() > 3 && arg.rfind("--", 0) == 0 && arg.back() == '=' && arg.find('=') == arg.size() - 1)
+			return arg.substr(0, arg.size() - 1) + " needs a value";
+	}
+	return "";
 }
 
 std::string parseErrorText(const CLI::ParseError& wrong)

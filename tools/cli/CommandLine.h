@@ -47,6 +47,10 @@ enum class CommandLineResult {
 // Parses `args` (the arguments after the command's name) into whatever `app` defines.
 CommandLineResult parseCommandLine(CLI::App* app, std::vector<std::string> args, std::string* error);
 
+// "--range needs a value" for an argument "--range=", which CLI11 would give the next argument
+// to; empty when there is none.
+std::string emptyValueText(const std::vector<std::string>& args);
+
 // A parse error in this tool's words: "--frames needs a value" rather than CLI11's count.
 std::string parseErrorText(const CLI::ParseError& wrong);
 // The first argument `app` did not take, as an error; empty when it took them all.

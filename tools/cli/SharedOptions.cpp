@@ -39,6 +39,13 @@ std::optional<std::string> anyText(const std::string& text, std::string*)
 	return text;
 }
 
+std::optional<std::string> pluginPath(const std::string& text, std::string* error)
+{
+	if (text.empty())
+		*error = "empty plugin path";
+	return text.empty() ? std::nullopt : std::optional<std::string>(text);
+}
+
 }  // namespace
 
 std::optional<double> parseFrameRate(const std::string& text, std::string* error)
@@ -75,7 +82,7 @@ long FrameOptions::warmUpFrames() const
 CLI::Option* addPluginOption(CLI::App* app, std::string* path)
 {
 	*path = defaultPluginPath();
-	return addParsedOption<std::string>(app, "--plugin", path, anyText,
+	return addParsedOption<std::string>(app, "--plugin", path, pluginPath,
 		"another FFGL source plugin (default: lib/emberlich/Emberlich.so beside the tool's bin/, or the build tree's)")
 		->type_name("PATH")
 		->group("settings");

@@ -8,6 +8,7 @@
 #include "tools/cli/SharedOptions.h"
 #include "tools/params/BuildSchedule.h"
 #include "tools/params/ParamSettings.h"
+#include "tools/session/PluginLocation.h"
 #include "tools/view/LiveView.h"
 
 #include <cstdio>
@@ -74,6 +75,14 @@ public:
 			"listen for OSC on UDP PORT: /emberlich/param/<Name> with a value,\n"
 			"/emberlich/bpm f, /emberlich/tap, /emberlich/preset s")
 			->type_name("PORT");
+		app->add_option("--preset-dir", settings_.presetFolders,
+			   "a folder /emberlich/preset loads presets from, by name (NAME or\n"
+			   "NAME.json, no path); repeatable, looked in in order (default: the\n"
+			   "installed presets, share/emberlich/presets)")
+			->type_name("DIR")
+			->needs(osc)
+			->allow_extra_args(false)
+			->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 		app->add_option("--osc-host", oscHost_, "the address --osc binds (default 127.0.0.1, this computer only)")
 			->type_name("ADDR")
 			->needs(osc);
@@ -94,6 +103,8 @@ public:
 		if (after_ && settings_.screenshot.empty())
 			fail(kExitUsage, "--after counts the frames before a screenshot: give --screenshot FILE too");
 		settings_.screenshotAfter = after_.value_or(kDefaultScreenshotFrames);
+		if (settings_.presetFolders.empty() && !installedPresetsFolder().empty())
+			settings_.presetFolders = { installedPresetsFolder() };
 		std::string error;
 		std::optional<audio::RenderAudio> track = prepareTrack();
 		// The window goes last: the plugin lets go of its GL objects while the context is still there.

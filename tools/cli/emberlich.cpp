@@ -100,6 +100,9 @@ int main(int argc, char** argv)
 		return tools::kExitUsage;
 	}
 	const char* name = argv[1];
+	const std::string emptyValue = tools::emptyValueText(std::vector<std::string>(argv + 2, argv + argc));
+	if (!emptyValue.empty())
+		return wronglyCalled(name, emptyValue);
 	try {
 		app.parse(argc, argv);
 	} catch (const CLI::CallForHelp&) {

@@ -1,16 +1,17 @@
 #include "tools/live/OscRequests.h"
 
+#include "tools/base/QuotedInput.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace tools::live {
 namespace {
 
 constexpr char kParamPrefix[] = "/emberlich/param/";
-// A preset is a kilobyte or so; this is room for any with notes in it.
-constexpr off_t kLargestPreset = 1 << 20;
+// The longest file name most file systems take.
+constexpr std::size_t kLongestPresetName = 255;
 
 // A number as resolveValue reads it, with every digit a float carries.
 std::string numberText(double value)
@@ -25,7 +26,7 @@ std::string typesOf(const OscMessage& message)
 	std::string types;
 	for (const OscArgument& argument : message.arguments)
 		types += argument.type;
-	return types.empty() ? "no arguments" : "'" + types + "'";
+	return types.empty() ? "no arguments" : "'" + quotedInput(types) + "'";
 }
 
 bool allNumbers(const OscMessage& message, std::size_t count)
@@ -72,7 +73,7 @@ std::optional<OscRequest> paramRequest(const OscMessage& message, const std::vec
 	const std::string name = message.path.substr(sizeof kParamPrefix - 1);
 	const host::ParamDesc* desc = paramNamed(params, name);
 	if (!desc) {
-		*error = "no parameter named '" + name + "'";
+		*error = "no parameter named '" + quotedInput(name) + "'";
 		return std::nullopt;
 	}
 	const std::optional<std::string> text = valueText(message, *desc, isColourStart(params, *desc), error);
@@ -85,6 +86,18 @@ std::optional<OscRequest> paramRequest(const OscMessage& message, const std::vec
 	request.kind = OscRequest::Kind::Param;
 	request.setting = std::move(*setting);
 	return request;
+}
+
+// A name in the preset folders, and nothing that could reach outside them.
+bool presetName(const std::string& name, std::string* error)
+{
+	const bool control = std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+	if (name.find('/') != std::string::npos || name.find("..") != std::string::npos || name.front() == '.' || control
+		|| name.size() > kLongestPresetName) {
+		*error = "takes a preset's name from the preset folders, not '" + quotedInput(name) + "'";
+		return false;
+	}
+	return true;
 }
 
 std::optional<OscRequest> read(const OscMessage& message, const std::vector<host::ParamDesc>& params, std::string* error)
@@ -108,15 +121,11 @@ std::optional<OscRequest> read(const OscMessage& message, const std::vector<host
 	}
 	if (message.path == "/emberlich/preset") {
 		if (message.arguments.size() != 1 || !message.arguments[0].isText() || message.arguments[0].text.empty()) {
-			*error = "takes the preset file's name";
+			*error = "takes a preset's name";
 			return std::nullopt;
 		}
-		// Read on the frame's own time: a device or a pipe could stall it, or never end.
-		struct stat file {};
-		if (stat(message.arguments[0].text.c_str(), &file) != 0 || !S_ISREG(file.st_mode) || file.st_size > kLargestPreset) {
-			*error = "'" + message.arguments[0].text + "' is not a preset file";
+		if (!presetName(message.arguments[0].text, error))
 			return std::nullopt;
-		}
 		request.kind = OscRequest::Kind::Preset;
 		request.preset = message.arguments[0].text;
 		return request;
@@ -132,7 +141,7 @@ std::optional<OscRequest> readOscRequest(const OscMessage& message, const std::v
 {
 	std::optional<OscRequest> request = read(message, params, error);
 	if (!request)
-		*error = message.path + ": " + *error;
+		*error = quotedInput(message.path) + ": " + *error;
 	return request;
 }
 

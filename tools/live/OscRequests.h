@@ -5,7 +5,7 @@
 //   /emberlich/param/<Name> f f f   a colour
 //   /emberlich/bpm f                a tempo, as if typed
 //   /emberlich/tap                  a tap on the tap button
-//   /emberlich/preset s             a preset file to load
+//   /emberlich/preset s             a preset to load, by its name in the view's preset folders
 // Names as `emberlich info` shows them, any case, with underscores for spaces if need be.
 
 #include "host/ParamDesc.h"
@@ -23,14 +23,15 @@ struct OscRequest {
 	Kind kind = Kind::Tap;
 	ParamSetting setting;  // Param
 	float bpm = 0.0f;      // Bpm
-	std::string preset;    // Preset: the file
+	std::string preset;    // Preset: the name, without a folder
 };
 
 // The BPM field's range; /emberlich/bpm keeps to it too.
 constexpr float kSlowestBpm = 20.0f;
 constexpr float kFastestBpm = 300.0f;
 
-// None with the problem, starting with the message's address.
+// None with the problem, starting with the message's address (at most 80 characters of it).
+// Pure: a preset's name is checked, but no file is looked at.
 std::optional<OscRequest> readOscRequest(const OscMessage& message, const std::vector<host::ParamDesc>& params,
 	std::string* error);
 

@@ -60,7 +60,40 @@ OscMessage readMessage(lo_message message, const char* path)
 	return read;
 }
 
+// A bundle is its tag, a time tag, then each element after its size.
+void take(const std::uint8_t* data, std::size_t size, int depth, const OscServer::Receiver& receive,
+	const OscServer::Complaint& complain)
+{
+	if (size >= 16 && std::memcmp(data, kBundleTag, sizeof kBundleTag) == 0) {
+		if (depth >= kDeepestBundle)
+			return complain("bundles nested too deep");
+		for (std::size_t at = 16; at < size;) {
+			if (size - at < 4)
+				return complain("a bundle cut short");
+			const std::size_t element = bigEndian32(data + at);
+			at += 4;
+			if (element > size - at)
+				return complain("a bundle cut short");
+			take(data + at, element, depth + 1, receive, complain);
+			at += element;
+		}
+		return;
+	}
+	int result = 0;
+	lo_message message = lo_message_deserialise(const_cast<std::uint8_t*>(data), size, &result);
+	if (!message)
+		return complain("a datagram that is not OSC");
+	receive(readMessage(message, reinterpret_cast<const char*>(data)));
+	lo_message_free(message);
+}
+
 }  // namespace
+
+void readDatagram(const std::uint8_t* data, std::size_t size, const OscServer::Receiver& receive,
+	const OscServer::Complaint& complain)
+{
+	take(data, size, 0, receive, complain);
+}
 
 bool OscArgument::isNumber() const
 {
@@ -120,35 +153,8 @@ void OscServer::poll(const Receiver& receive, const Complaint& complain)
 			complain("a datagram too large to be read");
 			continue;
 		}
-		take(datagram_.data(), static_cast<std::size_t>(size), 0, receive, complain);
+		readDatagram(datagram_.data(), static_cast<std::size_t>(size), receive, complain);
 	}
-}
-
-// A bundle is its tag, a time tag, then each element after its size.
-void OscServer::take(const std::uint8_t* data, std::size_t size, int depth, const Receiver& receive,
-	const Complaint& complain)
-{
-	if (size >= 16 && std::memcmp(data, kBundleTag, sizeof kBundleTag) == 0) {
-		if (depth >= kDeepestBundle)
-			return complain("bundles nested too deep");
-		for (std::size_t at = 16; at < size;) {
-			if (size - at < 4)
-				return complain("a bundle cut short");
-			const std::size_t element = bigEndian32(data + at);
-			at += 4;
-			if (element > size - at)
-				return complain("a bundle cut short");
-			take(data + at, element, depth + 1, receive, complain);
-			at += element;
-		}
-		return;
-	}
-	int result = 0;
-	lo_message message = lo_message_deserialise(const_cast<std::uint8_t*>(data), size, &result);
-	if (!message)
-		return complain("a datagram that is not OSC");
-	receive(readMessage(message, reinterpret_cast<const char*>(data)));
-	lo_message_free(message);
 }
 
 }  // namespace tools::live

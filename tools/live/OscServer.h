@@ -45,11 +45,15 @@ public:
 
 private:
 	OscServer(int socket, std::string address);
-	void take(const std::uint8_t* data, std::size_t size, int depth, const Receiver& receive, const Complaint& complain);
 
 	int socket_;
 	std::string address_;  // "127.0.0.1:9000"
 	std::vector<std::uint8_t> datagram_;
 };
+
+// One datagram's messages, in order, bundles opened (at most a few deep), and what is not OSC
+// to `complain`: what poll does with each datagram it reads, without the socket.
+void readDatagram(const std::uint8_t* data, std::size_t size, const OscServer::Receiver& receive,
+	const OscServer::Complaint& complain);
 
 }  // namespace tools::live

@@ -1,42 +1,27 @@
 #include "tools/params/ParamFiles.h"
 
+#include "tools/base/QuotedInput.h"
+#include "tools/base/SmallFile.h"
 #include "tools/base/TextFile.h"
+#include "tools/params/JsonEntries.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace tools {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
 
-std::optional<Json> readJsonObject(const std::string& path, const char* whatItHolds, std::string* error)
+std::optional<std::vector<JsonEntry>> readEntries(const std::string& text, const std::string& path,
+	const std::string& whatItHolds, std::string* error)
 {
-	std::ifstream file(path);
-	if (!file) {
-		*error = path + ": cannot be read: " + std::strerror(errno);
-		return std::nullopt;
-	}
-	std::ostringstream text;
-	text << file.rdbuf();
-	try {
-		Json document = Json::parse(text.str());
-		if (document.is_object())
-			return document;
-	} catch (const Json::parse_error& wrong) {
-		// Its text starts with "[json.exception.parse_error.101] ", which helps nobody.
-		const std::string what = wrong.what();
-		const std::size_t bracket = what.find("] ");
-		*error = path + ": not JSON: " + (bracket == std::string::npos ? what : what.substr(bracket + 2));
-		return std::nullopt;
-	}
-	*error = path + ": must be a JSON object of parameter names to " + whatItHolds;
-	return std::nullopt;
+	std::optional<std::vector<JsonEntry>> entries = readJsonEntries(text, whatItHolds, error);
+	if (!entries)
+		*error = quotedInput(path, path.size()) + ": " + *error;
+	return entries;
 }
 
 std::string kindWanted(const std::vector<host::ParamDesc>& params, const host::ParamDesc& desc)
@@ -69,7 +54,7 @@ std::optional<std::string> valueText(const std::vector<host::ParamDesc>& params,
 		}
 		return text;
 	}
-	*error = "wants " + kindWanted(params, desc) + ", not " + value.dump();
+	*error = "wants " + kindWanted(params, desc) + ", not " + quotedInput(value.dump());
 	return std::nullopt;
 }
 
@@ -111,7 +96,7 @@ std::optional<std::vector<KeyedChannel>> keyedChannels(const std::vector<host::P
 	if (entry.is_object()) {
 		for (const auto& member : entry.items()) {
 			if (member.key() != "keys" && member.key() != "ease") {
-				*error = "unknown member \"" + member.key() + "\"; the members are \"keys\" and \"ease\"";
+				*error = "unknown member \"" + quotedInput(member.key()) + "\"; the members are \"keys\" and \"ease\"";
 				return std::nullopt;
 			}
 		}
@@ -123,7 +108,7 @@ std::optional<std::vector<KeyedChannel>> keyedChannels(const std::vector<host::P
 		if (entry.contains("ease")) {
 			const std::optional<Ease> named = easeNamed(entry["ease"]);
 			if (!named) {
-				*error = "ease " + entry["ease"].dump() + " is not \"linear\" or \"smooth\"";
+				*error = "ease " + quotedInput(entry["ease"].dump()) + " is not \"linear\" or \"smooth\"";
 				return std::nullopt;
 			}
 			ease = *named;
@@ -141,7 +126,7 @@ std::optional<std::vector<KeyedChannel>> keyedChannels(const std::vector<host::P
 	double previous = 0.0;
 	for (std::size_t at = 0; at < keys->size(); ++at) {
 		const Json& key = (*keys)[at];
-		const std::string keyName = "key " + std::to_string(at + 1) + " " + key.dump();
+		const std::string keyName = "key " + std::to_string(at + 1) + " " + quotedInput(key.dump());
 		if (!key.is_array() || key.size() != 2 || !key[0].is_number()) {
 			*error = keyName + ": a key is [seconds, value]";
 			return std::nullopt;
@@ -205,20 +190,28 @@ private:
 std::optional<std::vector<ParamSetting>> readPreset(const std::string& path, const std::vector<host::ParamDesc>& params,
 	std::string* error)
 {
-	const std::optional<Json> document = readJsonObject(path, "values, e.g. {\"Shape\": \"Head\", \"Turn\": 30}", error);
+	const std::optional<std::string> text = readSmallFile(path, kLargestSettingsFile, error);
+	return text ? presetFromText(*text, path, params, error) : std::nullopt;
+}
+
+std::optional<std::vector<ParamSetting>> presetFromText(const std::string& text, const std::string& path,
+	const std::vector<host::ParamDesc>& params, std::string* error)
+{
+	const std::optional<std::vector<JsonEntry>> document =
+		readEntries(text, path, "values, e.g. {\"Shape\": \"Head\", \"Turn\": 30}", error);
 	if (!document)
 		return std::nullopt;
 	std::vector<ParamSetting> settings;
 	EntriesByParam entries(params);
-	for (const auto& item : document->items()) {
-		const host::ParamDesc* desc = findParam(params, item.key());
+	for (const JsonEntry& item : *document) {
+		const host::ParamDesc* desc = findParam(params, item.name);
 		if (!desc) {
-			*error = path + ": " + unknownParamMessage(params, item.key());
+			*error = path + ": " + unknownParamMessage(params, quotedInput(item.name));
 			return std::nullopt;
 		}
-		if (!entries.claim(path, *desc, item.key(), error))
+		if (!entries.claim(path, *desc, item.name, error))
 			return std::nullopt;
-		std::optional<ParamSetting> setting = jsonValue(params, *desc, item.value(), error);
+		std::optional<ParamSetting> setting = jsonValue(params, *desc, item.value, error);
 		if (!setting) {
 			*error = path + ": " + desc->name + ": " + *error;
 			return std::nullopt;
@@ -231,21 +224,28 @@ std::optional<std::vector<ParamSetting>> readPreset(const std::string& path, con
 std::optional<std::vector<KeyedChannel>> readKeys(const std::string& path, const std::vector<host::ParamDesc>& params,
 	std::string* error)
 {
-	const std::optional<Json> document =
-		readJsonObject(path, "lists of [seconds, value], e.g. {\"Turn\": [[0, -30], [2, 30]]}", error);
+	const std::optional<std::string> text = readSmallFile(path, kLargestSettingsFile, error);
+	return text ? keysFromText(*text, path, params, error) : std::nullopt;
+}
+
+std::optional<std::vector<KeyedChannel>> keysFromText(const std::string& text, const std::string& path,
+	const std::vector<host::ParamDesc>& params, std::string* error)
+{
+	const std::optional<std::vector<JsonEntry>> document =
+		readEntries(text, path, "lists of [seconds, value], e.g. {\"Turn\": [[0, -30], [2, 30]]}", error);
 	if (!document)
 		return std::nullopt;
 	std::vector<KeyedChannel> keyed;
 	EntriesByParam entries(params);
-	for (const auto& item : document->items()) {
-		const host::ParamDesc* desc = findParam(params, item.key());
+	for (const JsonEntry& item : *document) {
+		const host::ParamDesc* desc = findParam(params, item.name);
 		if (!desc) {
-			*error = path + ": " + unknownParamMessage(params, item.key());
+			*error = path + ": " + unknownParamMessage(params, quotedInput(item.name));
 			return std::nullopt;
 		}
-		if (!entries.claim(path, *desc, item.key(), error))
+		if (!entries.claim(path, *desc, item.name, error))
 			return std::nullopt;
-		std::optional<std::vector<KeyedChannel>> channels = keyedChannels(params, *desc, item.value(), error);
+		std::optional<std::vector<KeyedChannel>> channels = keyedChannels(params, *desc, item.value, error);
 		if (!channels) {
 			*error = path + ": " + desc->name + ", " + *error;
 			return std::nullopt;
@@ -259,7 +259,7 @@ std::string presetText(const std::vector<host::ParamDesc>& params, const std::ve
 {
 	// Six significant digits, as values are shown everywhere else, rather than a float's noise.
 	const auto rounded = [&](FFUInt32 index) { return std::stod(shortNumber(values.at(index))); };
-	Json preset = Json::object();
+	nlohmann::ordered_json preset = nlohmann::ordered_json::object();
 	for (std::size_t at = 0; at < params.size(); ++at) {
 		const host::ParamDesc& desc = params[at];
 		if (host::isTextType(desc.type))

@@ -20,6 +20,9 @@ struct KeyedChannel {
 	ParamTrack track;
 };
 
+// Files are read only when regular and at most 1 MiB (tools/base/SmallFile), their JSON only
+// within limits (JsonEntries): a hostile file is refused, quoted in at most 80 characters.
+
 // None with an error that names the file and the parameter.
 std::optional<std::vector<ParamSetting>> readPreset(const std::string& path, const std::vector<host::ParamDesc>& params,
 	std::string* error);
@@ -27,6 +30,12 @@ std::optional<std::vector<ParamSetting>> readPreset(const std::string& path, con
 // None with an error that names the file, the parameter and the key.
 std::optional<std::vector<KeyedChannel>> readKeys(const std::string& path, const std::vector<host::ParamDesc>& params,
 	std::string* error);
+
+// readPreset and readKeys of text already read; `path` names it in messages.
+std::optional<std::vector<ParamSetting>> presetFromText(const std::string& text, const std::string& path,
+	const std::vector<host::ParamDesc>& params, std::string* error);
+std::optional<std::vector<KeyedChannel>> keysFromText(const std::string& text, const std::string& path,
+	const std::vector<host::ParamDesc>& params, std::string* error);
 
 // A preset's JSON: every parameter but text ones, options by label and colours as [r, g, b],
 // in the plugin's order.

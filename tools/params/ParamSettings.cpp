@@ -1,10 +1,13 @@
 #include "tools/params/ParamSettings.h"
 
-#include "tools/base/Numbers.h"
+#include "tools/base/QuotedInput.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace tools {
 namespace {
@@ -61,17 +64,61 @@ std::vector<std::string> splitCommas(const std::string& text)
 	}
 }
 
+// The digits of a JSON number: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?, so --set reads
+// what a preset file may hold and nothing else (no hex, "inf", "+1" or ".5").
+bool jsonNumberText(const std::string& text)
+{
+	std::size_t at = 0;
+	const auto digits = [&] {
+		const std::size_t start = at;
+		while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])))
+			++at;
+		return at > start;
+	};
+	if (at < text.size() && text[at] == '-')
+		++at;
+	if (at < text.size() && text[at] == '0')
+		++at;
+	else if (!digits())
+		return false;
+	if (at < text.size() && text[at] == '.') {
+		++at;
+		if (!digits())
+			return false;
+	}
+	if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+		++at;
+		if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+			++at;
+		if (!digits())
+			return false;
+	}
+	return at == text.size();
+}
+
+enum class NumberRead { Number, NotANumber, OutOfRange };
+
+NumberRead readNumber(const std::string& text, double* value)
+{
+	if (!jsonNumberText(text))
+		return NumberRead::NotANumber;
+	*value = std::strtod(text.c_str(), nullptr);
+	// Past a float's largest the plugin would get infinity; a tiny number is simply 0.
+	return std::fabs(*value) <= static_cast<double>(FLT_MAX) ? NumberRead::Number : NumberRead::OutOfRange;
+}
+
 // A number inside the parameter's range; the plugin would clamp silently, the user should know.
 std::optional<float> rangedNumber(const host::ParamDesc& desc, const std::string& text, std::string* error)
 {
-	const std::optional<double> number = parseNumber(text);
-	if (!number) {
-		*error = desc.name + ": '" + text + "' is not a number";
+	double number = 0.0;
+	const NumberRead read = readNumber(text, &number);
+	if (read == NumberRead::NotANumber) {
+		*error = desc.name + ": '" + quotedInput(text) + "' is not a number";
 		return std::nullopt;
 	}
-	const float value = static_cast<float>(*number);
-	if (value < desc.min || value > desc.max) {
-		*error = desc.name + ": " + text + " is outside its range " + shortNumber(desc.min) + " to "
+	const float value = static_cast<float>(number);
+	if (read == NumberRead::OutOfRange || value < desc.min || value > desc.max) {
+		*error = desc.name + ": " + quotedInput(text) + " is outside its range " + shortNumber(desc.min) + " to "
 			+ shortNumber(desc.max);
 		return std::nullopt;
 	}
@@ -89,12 +136,13 @@ std::string labelNumbers(const host::ParamDesc& desc)
 // By label, or by the number `emberlich info` shows beside it.
 std::optional<ParamSetting> optionValue(const host::ParamDesc& desc, const std::string& text, std::string* error)
 {
-	const std::optional<double> number = parseNumber(text);
+	double number = 0.0;
+	const bool isNumber = readNumber(text, &number) == NumberRead::Number;
 	for (const host::ParamLabel& label : desc.labels) {
-		if (sameText(label.text, text) || (number && *number == static_cast<double>(label.value)))
+		if (sameText(label.text, text) || (isNumber && number == static_cast<double>(label.value)))
 			return ParamSetting{ desc.name, label.text, { { desc.index, label.value } }, {} };
 	}
-	*error = desc.name + ": no label '" + text + "'; the labels are " + labelList(desc) + ", or their numbers "
+	*error = desc.name + ": no label '" + quotedInput(text) + "'; the labels are " + labelList(desc) + ", or their numbers "
 		+ labelNumbers(desc);
 	return std::nullopt;
 }
@@ -104,7 +152,7 @@ std::optional<ParamSetting> colourValue(const std::vector<host::ParamDesc>& para
 {
 	const std::vector<std::string> parts = splitCommas(text);
 	if (parts.size() != 3) {
-		*error = desc.name + ": '" + text + "' is not three numbers R,G,B (each " + shortNumber(desc.min) + " to "
+		*error = desc.name + ": '" + quotedInput(text) + "' is not three numbers R,G,B (each " + shortNumber(desc.min) + " to "
 			+ shortNumber(desc.max) + ")";
 		return std::nullopt;
 	}
@@ -193,13 +241,13 @@ std::optional<ParamSetting> resolveSetting(const std::vector<host::ParamDesc>& p
 {
 	const std::size_t equals = text.find('=');
 	if (equals == std::string::npos) {
-		*error = "'" + text + "' is not NAME=VALUE";
+		*error = "'" + quotedInput(text) + "' is not NAME=VALUE";
 		return std::nullopt;
 	}
 	const std::string name = trimmed(text.substr(0, equals));
 	const host::ParamDesc* desc = findParam(params, name);
 	if (!desc) {
-		*error = unknownParamMessage(params, name);
+		*error = unknownParamMessage(params, quotedInput(name));
 		return std::nullopt;
 	}
 	const std::string value = text.substr(equals + 1);

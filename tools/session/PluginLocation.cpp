@@ -31,6 +31,12 @@ std::vector<std::string> pluginSearchPlaces()
 	};
 }
 
+std::string installedPresetsFolder()
+{
+	const fs::path folder = executableFolder();
+	return folder.empty() ? std::string() : (folder.parent_path() / "share" / "emberlich" / "presets").string();
+}
+
 std::string defaultPluginPath()
 {
 	for (const std::string& place : pluginSearchPlaces()) {

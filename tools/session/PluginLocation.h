@@ -14,6 +14,10 @@ std::vector<std::string> pluginSearchPlaces();
 // The first of those places that holds a file, or empty when none does.
 std::string defaultPluginPath();
 
+// <prefix>/share/emberlich/presets for <prefix>/bin/emberlich, where the presets are installed;
+// empty when /proc/self/exe cannot be read.
+std::string installedPresetsFolder();
+
 // "no plugin found (looked for A, B); give --plugin PATH"
 std::string noPluginFoundMessage();
 

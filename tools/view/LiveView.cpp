@@ -5,7 +5,10 @@
 #include "tools/base/TextFile.h"
 #include "tools/base/Timing.h"
 #include "tools/image/PngFile.h"
+#include "tools/live/ComplaintLimit.h"
+#include "tools/live/FrameRequests.h"
 #include "tools/live/OscRequests.h"
+#include "tools/live/PresetFolders.h"
 #include "tools/params/ParamFiles.h"
 #include "tools/session/RenderInstance.h"
 #include "tools/view/GpuFrameTimer.h"
@@ -23,7 +26,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <set>
 #include <thread>
 
 namespace tools::view {
@@ -31,8 +33,6 @@ namespace {
 
 // The fraction of a beat the beat light stays lit.
 constexpr double kBeatLightShare = 0.2;
-// Distinct OSC problems reported, each once; past this many the log line still shows the latest.
-constexpr std::size_t kComplaintsKept = 1000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -166,44 +166,65 @@ private:
 		if (inputs_.player)
 			inputs_.player->start();
 		if (inputs_.osc) {
-			inputs_.osc->poll([this](const live::OscMessage& message) { obey(message); },
+			std::vector<live::OscRequest> arrived;
+			inputs_.osc->poll(
+				[&](const live::OscMessage& message) {
+					std::string error;
+					if (std::optional<live::OscRequest> request = live::readOscRequest(message, session_.params(), &error))
+						arrived.push_back(std::move(*request));
+					else
+						complain(error);
+				},
 				[this](const std::string& problem) { complain(problem); });
+			for (const live::OscRequest& request : live::requestsToObey(std::move(arrived)))
+				obey(request);
+			if (const std::optional<std::string> leftOut = complaints_.leftOut(wallSeconds())) {
+				note_ = *leftOut;
+				std::fprintf(stderr, "emberlich view: %s\n", leftOut->c_str());
+			}
 		}
 	}
 
-	void obey(const live::OscMessage& message)
+	void obey(const live::OscRequest& request)
 	{
-		std::string error;
-		const std::optional<live::OscRequest> request = live::readOscRequest(message, session_.params(), &error);
-		if (!request)
-			return complain(error);
-		switch (request->kind) {
+		switch (request.kind) {
 		case live::OscRequest::Kind::Param:
-			for (const ParamValue& value : request->setting.values)
+			for (const ParamValue& value : request.setting.values)
 				panel_.values()[value.index] = value.value;
 			break;
 		case live::OscRequest::Kind::Bpm:
-			tempo_.setBpm(request->bpm);
+			tempo_.setBpm(request.bpm);
 			tempoByHand_ = true;
 			break;
 		case live::OscRequest::Kind::Tap:
-			tempo_.tap(seconds_);
-			tempoByHand_ = true;
+			tempoByHand_ = tempo_.tap(seconds_) || tempoByHand_;
 			break;
 		case live::OscRequest::Kind::Preset:
-			loadPreset(request->preset);
+			loadNamedPreset(request.preset);
 			break;
 		}
 	}
 
-	// Each problem once, in the log line and on the terminal, however often it comes.
+	// A preset asked for over OSC: only from the view's preset folders, its problems told as
+	// any other OSC problem is.
+	void loadNamedPreset(const std::string& name)
+	{
+		std::string error;
+		const std::optional<std::string> path = live::presetInFolders(settings_.presetFolders, name, &error);
+		if (!path || !loadPreset(*path, &error))
+			complain("/emberlich/preset: " + error);
+	}
+
+	// On the terminal and in the log line, a few a second; how many were left out follows.
 	void complain(const std::string& problem)
 	{
-		note_ = "OSC " + problem;
-		if (complaints_.size() >= kComplaintsKept || !complaints_.insert(problem).second)
+		if (!complaints_.admit(wallSeconds()))
 			return;
+		note_ = "OSC " + problem;
 		std::fprintf(stderr, "emberlich view: OSC %s (ignored)\n", problem.c_str());
 	}
+
+	double wallSeconds() const { return std::chrono::duration<double>(Clock::now() - started_).count(); }
 
 	void drawPanel()
 	{
@@ -294,27 +315,25 @@ private:
 				? std::string("saved ") + presetPath_ : error;
 		}
 		ImGui::SameLine();
-		if (ImGui::Button("Load"))
-			loadPreset(presetPath_);
+		if (ImGui::Button("Load") && !loadPreset(presetPath_, &error))
+			note_ = error;
 		if (ImGui::Button("Save still (S)"))
 			saveStill();
 		ImGui::SameLine();
 		ImGui::TextUnformatted(note_.c_str());
 	}
 
-	void loadPreset(const std::string& path)
+	bool loadPreset(const std::string& path, std::string* error)
 	{
-		std::string error;
-		const std::optional<std::vector<ParamSetting>> settings = readPreset(path, session_.params(), &error);
-		if (!settings) {
-			note_ = error;
-			return;
-		}
+		const std::optional<std::vector<ParamSetting>> settings = readPreset(path, session_.params(), error);
+		if (!settings)
+			return false;
 		for (const ParamSetting& setting : *settings) {
 			for (const ParamValue& value : setting.values)
 				panel_.values()[value.index] = value.value;
 		}
 		note_ = "loaded " + path;
+		return true;
 	}
 
 	// The preview at its own size, and its settings beside it.
@@ -398,7 +417,7 @@ private:
 	float fpsCap_ = 0.0f;
 	char presetPath_[256] = "emberlich_view.json";
 	std::string note_;  // the log line: the last save, load or OSC problem
-	std::set<std::string> complaints_;  // OSC problems reported so far
+	live::ComplaintLimit complaints_;  // OSC problems shown
 	bool tempoByHand_ = false;  // typed or tapped, over the music's
 	int stillsSaved_ = 0;
 

@@ -32,6 +32,8 @@ struct LiveViewSettings {
 	long screenshotAfter = 0;  // frames drawn before the screenshot
 	// The parameter a live input's loudness drives (Audio Level); none when the user set it.
 	std::optional<FFUInt32> listenLevel;
+	// Where /emberlich/preset looks for a preset by name; nowhere else.
+	std::vector<std::string> presetFolders;
 };
 
 // What the view hears and obeys besides its window, each null when not asked for. SDL's audio

@@ -1,6 +1,9 @@
 #include "tools/view/TapTempo.h"
 
 #include "tools/base/Timing.h"
+#include "tools/live/OscRequests.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -14,19 +17,24 @@ double fraction(double value)
 
 }  // namespace
 
-void TapTempo::tap(double seconds)
+bool TapTempo::tap(double seconds)
 {
-	if (tapCount_ > 0 && seconds - taps_[(tapCount_ - 1) % kTapsKept] > kTapGapSeconds)
+	const double sinceLast = tapCount_ > 0 ? seconds - taps_[(tapCount_ - 1) % kTapsKept] : kTapGapSeconds;
+	if (tapCount_ > 0 && !(sinceLast >= kShortestTapSeconds))
+		return false;
+	if (sinceLast > kTapGapSeconds)
 		tapCount_ = 0;
 	taps_[tapCount_ % kTapsKept] = seconds;
 	++tapCount_;
 	const int kept = tapCount_ < kTapsKept ? tapCount_ : kTapsKept;
 	if (kept >= 2) {
 		const double first = taps_[(tapCount_ - kept) % kTapsKept];
-		bpm_ = static_cast<float>(60.0 * (kept - 1) / (seconds - first));
+		const double bpm = 60.0 * (kept - 1) / (seconds - first);
+		bpm_ = static_cast<float>(std::clamp(bpm, double(live::kSlowestBpm), double(live::kFastestBpm)));
 	}
 	// A tap starts the bar, as a host's tap button does.
 	beatOrigin_ = seconds;
+	return true;
 }
 
 float TapTempo::barPhase(double seconds) const

@@ -10,8 +10,10 @@ public:
 	explicit TapTempo(float bpm) : bpm_(bpm) {}
 
 	// A tap at `seconds`. Two taps closer than kTapGapSeconds set the tempo from their mean
-	// interval; every tap makes its moment a beat.
-	void tap(double seconds);
+	// interval, held to the BPM field's range; every tap makes its moment a beat. A tap less
+	// than kShortestTapSeconds after the last (a bounce, or two in one frame) is ignored.
+	// False when it was.
+	bool tap(double seconds);
 	void setBpm(float bpm) { bpm_ = bpm; }
 	float bpm() const { return bpm_; }
 	// 0 to below 1 within a bar of four beats, at `seconds`.
@@ -19,6 +21,7 @@ public:
 
 private:
 	static constexpr double kTapGapSeconds = 2.0;
+	static constexpr double kShortestTapSeconds = 0.06;
 	static constexpr int kTapsKept = 8;
 
 	float bpm_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ TEST(RenderCommand, BadInputFailsWithAClearMessageAndWritesNothing)
 	};
 	const std::string notAPlugin = scratchFolder("not-a-plugin") + "/Fake.so";
 	std::ofstream(notAPlugin) << "not a shared library\n";
+	// With no writer, an ordinary open of a FIFO waits for ever, and the stop signals only note a stop.
+	const std::string fifo = scratchFolder("fifo-settings") + "/settings.json";
+	mkfifo(fifo.c_str(), 0644);
 	const Case cases[] = {
 		{ "unknown parameter lists the names", { "--set", "Colour=1" }, 2,
 			{ "no parameter named 'Colour'", "\"Wind Angle\"", "\"Glow Color\"" } },
@@ -27,6 +31,12 @@ TEST(RenderCommand, BadInputFailsWithAClearMessageAndWritesNothing)
 			{ "no label 'Blue'", "\"Blue Flame\"", "\"Rainbow\"" } },
 		{ "value that is not a number", { "--set", "Turn=left" }, 2, { "Turn: 'left' is not a number" } },
 		{ "value outside the range", { "--set", "Turn=200" }, 2, { "outside its range -180 to 180" } },
+		{ "value past a float's range", { "--set", "Turn=1e999" }, 2, { "Turn: 1e999 is outside its range -180 to 180" } },
+		{ "hex float, which JSON does not write", { "--set", "Turn=0x1p3" }, 2, { "Turn: '0x1p3' is not a number" } },
+		{ "a FIFO as the preset", { "--preset", fifo }, 2, { "settings.json: is not a regular file (it is a FIFO)" } },
+		{ "a FIFO as the keys", { "--keys", fifo }, 2, { "settings.json: is not a regular file (it is a FIFO)" } },
+		{ "empty plugin path", { "--plugin", "" }, 2, { "--plugin: empty plugin path" } },
+		{ "--range= does not take the next option", { "--range=", "--frames", "3" }, 2, { "--range needs a value" } },
 		{ "colour with two channels", { "--set", "Glow Color=0.1,0.2" }, 2, { "three numbers R,G,B" } },
 		{ "setting without =", { "--set", "Turn" }, 2, { "'Turn' is not NAME=VALUE" } },
 		{ "size of 0", { "--size", "0x108" }, 2, { "from 1 to 16384" } },

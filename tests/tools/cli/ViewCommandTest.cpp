@@ -167,6 +167,7 @@ TEST(ViewCommand, FailuresExitWithOneLine)
 		{ "plugin refuses", nullptr, nullptr, { "--plugin", REFUSING_PLUGIN_PATH }, 1, "refused to instantiate" },
 		{ "plugin missing", nullptr, nullptr, { "--plugin", "/nonexistent/Plugin.so" }, 1, "cannot load plugin" },
 		{ "unknown parameter", nullptr, nullptr, { "--set", "Nope=1" }, 2, "Nope" },
+		{ "preset folders without OSC", nullptr, nullptr, { "--preset-dir", "/tmp" }, 2, "--osc" },
 	};
 	const std::string folder = scratchFolder("view-errors");
 	for (const Case& c : cases) {

@@ -222,8 +222,8 @@ TEST(ViewOsc, MessagesSetParametersAndBadOnesChangeNothing)
 		preset << "{ \"Speed\": 2.0 }\n";
 	}
 	const int port = freeUdpPort();
-	const StartedTool view = startTool({ "view", "--osc", std::to_string(port), "--size", "64x36", "--fps", "30",
-										   "--screenshot", "shot.png", "--after", "150" },
+	const StartedTool view = startTool({ "view", "--osc", std::to_string(port), "--preset-dir", folder, "--size", "64x36",
+										   "--fps", "30", "--screenshot", "shot.png", "--after", "150" },
 		folder);
 	ASSERT_TRUE(waitUntilBound(port)) << errorsSoFar(view);
 
@@ -234,13 +234,14 @@ TEST(ViewOsc, MessagesSetParametersAndBadOnesChangeNothing)
 		{ "/emberlich/param/Audio Level", "f", "0.5" },
 		{ "/emberlich/param/Glow_Color", "fff", "0.1", "0.2", "0.9" },
 		{ "/emberlich/bpm", "f", "133" },
-		{ "/emberlich/preset", "s", folder + "/fast.json" },
+		{ "/emberlich/preset", "s", "fast" },
 	};
 	for (const std::vector<std::string>& message : good)
 		oscsend(port, message);
 	const std::vector<std::vector<std::string>> bad = {
+		{ "/emberlich/preset", "s", "/etc/shadow" },  // first, so it is among those shown
 		{ "/emberlich/param/Nope", "f", "1" },
-		{ "/emberlich/param/Nope", "f", "1" },  // reported once
+		{ "/emberlich/param/Nope", "f", "1" },
 		{ "/emberlich/param/Turn", "s", "left" },
 		{ "/emberlich/param/Turn", "f", "nan" },
 		{ "/emberlich/param/Turn", "f", "1e9" },
@@ -251,6 +252,7 @@ TEST(ViewOsc, MessagesSetParametersAndBadOnesChangeNothing)
 		{ "/emberlich/bpm", "f", "-5" },
 		{ "/emberlich/volume", "f", "1" },
 		{ "/emberlich/preset", "s", "/dev/zero" },  // read whole, it would never end
+		{ "/emberlich/preset", "s", "../view-osc/fast.json" },
 	};
 	for (const std::vector<std::string>& message : bad)
 		oscsend(port, message);
@@ -281,8 +283,49 @@ TEST(ViewOsc, MessagesSetParametersAndBadOnesChangeNothing)
 	ASSERT_TRUE(sent.contains("Glow Color")) << sent.dump();
 	EXPECT_NEAR(sent["Glow Color"][2].get<double>(), 0.9, 1e-6);
 	EXPECT_NE(run.out.find("the last frame's beat: 133.00 bpm"), std::string::npos) << run.out;
-	EXPECT_EQ(occurrences(run.err, "no parameter named 'Nope'"), 1) << run.err;
-	EXPECT_EQ(occurrences(run.err, "(ignored)"), static_cast<int>(bad.size()) + 1) << "each once, the blob and the junk too\n" << run.err;
+	// Every problem is told on the terminal, or counted among those left out when they come fast.
+	EXPECT_GE(occurrences(run.err, "no parameter named 'Nope'"), 1) << run.err;
+	int told = occurrences(run.err, "(ignored)");
+	for (std::size_t at = run.err.find(" more OSC problem"); at != std::string::npos;
+		 at = run.err.find(" more OSC problem", at + 1)) {
+		const std::size_t line = run.err.rfind("emberlich view: ", at);
+		told += std::stoi(run.err.substr(line + 16, at - line - 16));
+	}
+	EXPECT_EQ(told, static_cast<int>(bad.size()) + 2) << "the blob and the junk too\n" << run.err;
+	EXPECT_NE(run.err.find("/etc/shadow"), std::string::npos) << "refused on the terminal\n" << run.err;
+}
+
+// One bundle as a flood: a thousand preset loads and two taps. The frame reads one preset, the
+// last asked for, and counts one tap, so the tempo stays finite.
+TEST(ViewOsc, ABundleLoadsOnlyItsLastPresetAndTapsOnce)
+{
+	const std::string folder = scratchFolder("view-osc-bundle");
+	std::ofstream(folder + "/slow.json") << "{ \"Speed\": 0.5 }\n";
+	std::ofstream(folder + "/fast.json") << "{ \"Speed\": 2.0 }\n";
+	const int port = freeUdpPort();
+	const StartedTool view = startTool({ "view", "--osc", std::to_string(port), "--preset-dir", folder, "--size", "64x36",
+										   "--fps", "30", "--screenshot", "shot.png", "--after", "90" },
+		folder);
+	ASSERT_TRUE(waitUntilBound(port)) << errorsSoFar(view);
+
+	const lo_address to = lo_address_new("127.0.0.1", std::to_string(port).c_str());
+	const lo_bundle bundle = lo_bundle_new(LO_TT_IMMEDIATE);
+	for (int at = 0; at < 1000; ++at) {
+		const lo_message load = lo_message_new();
+		lo_message_add_string(load, at == 999 ? "fast" : "slow");
+		lo_bundle_add_message(bundle, "/emberlich/preset", load);
+	}
+	for (int at = 0; at < 2; ++at)
+		lo_bundle_add_message(bundle, "/emberlich/tap", lo_message_new());
+	EXPECT_GT(lo_send_bundle(to, bundle), 0) << lo_address_errstr(to);
+	lo_bundle_free_recursive(bundle);
+	lo_address_free(to);
+
+	const ToolRun run = waitForTool(view);
+	ASSERT_EQ(run.exitCode, 0) << run.err;
+	EXPECT_EQ(readJson(folder + "/shot.json").value("Speed", 0.0), 2.0) << "the last preset in the bundle";
+	EXPECT_NE(run.out.find("the last frame's beat: 120.00 bpm"), std::string::npos) << "one tap only\n" << run.out;
+	EXPECT_EQ(run.err.find("OSC"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // renamed parameter or label, or a narrowed range, cannot break one unnoticed; and each must
 // draw a fire through the built tool.
 
+#include "PluginParams.h"
 #include "RenderToolRun.h"
 
 #include "tools/params/ParamFiles.h"
@@ -12,7 +13,9 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <fstream>
 #include <memory>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -81,6 +84,74 @@ TEST(ShippedPresets, EveryPresetDrawsAFireOnASheet)
 			}
 		}
 		EXPECT_GT(lit, 64 * 36 / 20) << presets[static_cast<std::size_t>(column)] << " draws too little fire";
+	}
+}
+
+// Each file a user or a sender could hand over, read both as a preset and as a keys file:
+// refused with a message that says why, quoting little and nothing raw, and never a hang or a
+// crash (a FIFO with no writer would block an ordinary open for ever).
+TEST(PresetFiles, HostileFilesAreRefusedWithAShortClearMessage)
+{
+	struct Case {
+		const char* name;
+		std::string text;        // the file's contents; ignored for a directory or a FIFO
+		const char* presetError;  // null: the preset reads
+		const char* keysError;    // null: the keys file reads
+		mode_t kind = S_IFREG;
+	};
+	const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+	const std::string wideKey(200000, 'k');
+	const std::string padded = "{\"Turn\": 30}" + std::string((1 << 20) - 12, ' ');
+	const Case cases[] = {
+		{ "empty", "", "not JSON", "not JSON" },
+		{ "2 MiB", "{\"Turn\": 30}" + std::string(2 << 20, ' '), "is larger than 1 MiB", "is larger than 1 MiB" },
+		{ "exactly 1 MiB", padded, nullptr, "Turn, wants a list of [seconds, value] keys" },
+		{ "100,000 deep", "{\"Turn\": " + deep + "}", "Turn: nested deeper than 32", "Turn: nested deeper than 32" },
+		{ "100,000 deep at the top", deep, "must be a JSON object", "must be a JSON object" },
+		{ "past a double's range", "{\"Turn\": 1e400}", "Turn: 1e400 is out of range", "Turn: 1e400 is out of range" },
+		{ "past a float's range", "{\"Turn\": [[0, -1e39]]}", "Turn: -1e39 is out of range", "Turn: -1e39 is out of range" },
+		{ "a huge whole number", "{\"Turn\": " + std::string(400, '9') + "}", "is out of range", "is out of range" },
+		{ "a directory", "", "is a directory", "is a directory", S_IFDIR },
+		{ "a FIFO", "", "is not a regular file (it is a FIFO)", "is not a regular file (it is a FIFO)", S_IFIFO },
+		{ "control characters in a label", "{\"Shape\": \"\\u001b[2J\\u0007" + std::string(300, 'x') + "\"}",
+			"Shape: no label '\\x1b[2J\\x07xxx", "Shape, wants a list of [seconds, value] keys" },
+		{ "a long unknown name", "{\"" + wideKey + "\": 1}", "no parameter named 'kkkk", "no parameter named 'kkkk" },
+		{ "a long string in bad syntax", "{\"Turn\": \"" + wideKey + "\n\"}", "not JSON", "not JSON" },
+		{ "a key given twice", "{\"Turn\": 10, \"Size\": 1, \"Turn\": 20}", "\"Turn\" is given twice",
+			"\"Turn\" is given twice" },
+		{ "a member given twice inside an entry", "{\"Turn\": {\"keys\": [[0, 1]], \"keys\": [[0, 2]]}}",
+			"Turn: \"keys\" is given twice", "Turn: \"keys\" is given twice" },
+		{ "a plain preset", "{\"Shape\": \"Head\", \"Turn\": 30}", nullptr, "Shape, wants a list" },
+		{ "plain keys", "{\"Turn\": [[0, -30], [2, 30]]}", "Turn: wants a number", nullptr },
+	};
+	const std::vector<host::ParamDesc>& params = pluginParams();
+	ASSERT_FALSE(params.empty());
+	for (const Case& c : cases) {
+		const std::string path = scratchFolder("hostile-presets") + "/file.json";
+		if (c.kind == S_IFDIR)
+			ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << c.name;
+		else if (c.kind == S_IFIFO)
+			ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << c.name;
+		else
+			std::ofstream(path, std::ios::binary) << c.text;
+
+		const auto check = [&](const char* reader, bool read, const std::string& error, const char* want) {
+			if (!want) {
+				EXPECT_TRUE(read) << c.name << " as " << reader << ": " << error;
+				return;
+			}
+			EXPECT_FALSE(read) << c.name << " as " << reader;
+			EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << c.name << " as " << reader << ": " << error;
+			EXPECT_NE(error.find(want), std::string::npos) << c.name << " as " << reader << ": " << error;
+			// The file's name and the message's own words, with at most 80 characters of the input.
+			EXPECT_LT(error.size(), path.size() + 800) << c.name << " as " << reader;
+			EXPECT_TRUE(std::none_of(error.begin(), error.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20; }))
+				<< c.name << " as " << reader << ": a control character in " << error;
+		};
+		std::string error;
+		check("a preset", tools::readPreset(path, params, &error).has_value(), error, c.presetError);
+		error.clear();
+		check("keys", tools::readKeys(path, params, &error).has_value(), error, c.keysError);
 	}
 }
 

@@ -1,0 +1,179 @@
+// What OSC asks of the view, read in-process against the real plugin's parameters: the
+// requests, a preset's name kept inside the preset folders, what one frame obeys, the tap's
+// limits with the taps' times given, and how many complaints are shown.
+
+#include "PluginParams.h"
+
+#include "tools/live/ComplaintLimit.h"
+#include "tools/live/FrameRequests.h"
+#include "tools/live/OscRequests.h"
+#include "tools/view/TapTempo.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tools::live::OscArgument;
+using tools::live::OscMessage;
+using tools::live::OscRequest;
+using Kind = OscRequest::Kind;
+
+OscArgument number(double value)
+{
+	OscArgument argument;
+	argument.type = 'f';
+	argument.number = value;
+	return argument;
+}
+
+OscArgument text(const std::string& value)
+{
+	OscArgument argument;
+	argument.type = 's';
+	argument.text = value;
+	return argument;
+}
+
+TEST(OscRequests, MessagesAreReadOrRefusedWithAShortMessage)
+{
+	struct Case {
+		const char* name;
+		OscMessage message;
+		const char* error;  // null: read
+		Kind kind = Kind::Tap;
+	};
+	const std::string longName(1000, 'n');
+	OscMessage manyArguments{ "/emberlich/param/Turn", {} };
+	for (int at = 0; at < 10000; ++at)
+		manyArguments.arguments.push_back(number(1));
+	const std::string longAddressCut = "/" + std::string(79, 'n') + "...: not an address the view answers";
+	const Case cases[] = {
+		{ "a number parameter", { "/emberlich/param/Turn", { number(30) } }, nullptr, Kind::Param },
+		{ "an option by label", { "/emberlich/param/Palette", { text("Blue Flame") } }, nullptr, Kind::Param },
+		{ "a tempo", { "/emberlich/bpm", { number(133) } }, nullptr, Kind::Bpm },
+		{ "a tempo too fast", { "/emberlich/bpm", { number(301) } }, "/emberlich/bpm: takes one tempo from 20 to 300" },
+		{ "a tap", { "/emberlich/tap", {} }, nullptr, Kind::Tap },
+		{ "a preset by name", { "/emberlich/preset", { text("ghost-skull") } }, nullptr, Kind::Preset },
+		{ "a preset by file name", { "/emberlich/preset", { text("ghost-skull.json") } }, nullptr, Kind::Preset },
+		{ "a preset with dots inside", { "/emberlich/preset", { text("v1.2 look") } }, nullptr, Kind::Preset },
+		{ "an absolute path", { "/emberlich/preset", { text("/etc/shadow") } },
+			"/emberlich/preset: takes a preset's name from the preset folders, not '/etc/shadow'" },
+		{ "up a folder", { "/emberlich/preset", { text("../../etc/shadow") } }, "not '../../etc/shadow'" },
+		{ "just ..", { "/emberlich/preset", { text("..") } }, "not '..'" },
+		{ "a folder inside", { "/emberlich/preset", { text("looks/fire") } }, "not 'looks/fire'" },
+		{ "a hidden file", { "/emberlich/preset", { text(".profile") } }, "not '.profile'" },
+		{ "a control character", { "/emberlich/preset", { text("fire\n") } }, "not 'fire\\n'" },
+		{ "a name too long for a file", { "/emberlich/preset", { text(std::string(256, 'a')) } }, "not 'aaaa" },
+		{ "no name", { "/emberlich/preset", { text("") } }, "/emberlich/preset: takes a preset's name" },
+		{ "a number for a name", { "/emberlich/preset", { number(1) } }, "/emberlich/preset: takes a preset's name" },
+		{ "a long address", { "/" + longName, {} },
+			longAddressCut.c_str() },
+		{ "a long parameter name", { "/emberlich/param/" + longName, { number(1) } }, "...'" },
+		{ "ten thousand arguments", manyArguments, "'fffff" },
+		{ "an escape in the address", { "/emberlich/\x1b[2J", {} }, "/emberlich/\\x1b[2J: not an address" },
+	};
+	const std::vector<host::ParamDesc>& params = pluginParams();
+	ASSERT_FALSE(params.empty());
+	for (const Case& c : cases) {
+		std::string error;
+		const std::optional<OscRequest> request = tools::live::readOscRequest(c.message, params, &error);
+		if (!c.error) {
+			ASSERT_TRUE(request.has_value()) << c.name << ": " << error;
+			EXPECT_EQ(request->kind, c.kind) << c.name;
+			continue;
+		}
+		EXPECT_FALSE(request.has_value()) << c.name;
+		EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+		EXPECT_LT(error.size(), 300u) << c.name << ": " << error;
+	}
+}
+
+TEST(FrameRequests, OneTapAndTheLastPresetAFrameInTheOrderTheyCame)
+{
+	const auto preset = [](const char* name) {
+		OscRequest request;
+		request.kind = Kind::Preset;
+		request.preset = name;
+		return request;
+	};
+	const auto of = [](Kind kind) {
+		OscRequest request;
+		request.kind = kind;
+		return request;
+	};
+	struct Case {
+		const char* name;
+		std::vector<OscRequest> arrived;
+		std::vector<Kind> want;
+		const char* presetWanted = nullptr;
+	};
+	std::vector<OscRequest> flood;
+	for (int at = 0; at < 1015; ++at)
+		flood.push_back(preset(at == 1014 ? "last" : "earlier"));
+	const Case cases[] = {
+		{ "nothing", {}, {} },
+		{ "two taps in one bundle", { of(Kind::Tap), of(Kind::Tap) }, { Kind::Tap } },
+		{ "a flood of presets", flood, { Kind::Preset }, "last" },
+		{ "the last preset, in its place", { preset("a"), of(Kind::Param), preset("b"), of(Kind::Bpm) },
+			{ Kind::Param, Kind::Preset, Kind::Bpm }, "b" },
+		{ "parameters all kept", { of(Kind::Param), of(Kind::Tap), of(Kind::Param), of(Kind::Tap) },
+			{ Kind::Param, Kind::Tap, Kind::Param } },
+	};
+	for (const Case& c : cases) {
+		const std::vector<OscRequest> obeyed = tools::live::requestsToObey(c.arrived);
+		ASSERT_EQ(obeyed.size(), c.want.size()) << c.name;
+		for (std::size_t at = 0; at < obeyed.size(); ++at) {
+			EXPECT_EQ(obeyed[at].kind, c.want[at]) << c.name << ", request " << at;
+			if (obeyed[at].kind == Kind::Preset)
+				EXPECT_EQ(obeyed[at].preset, c.presetWanted) << c.name;
+		}
+	}
+}
+
+TEST(TapTempo, TapsTooCloseAreIgnoredAndTheTempoKeepsToTheBpmRange)
+{
+	struct Case {
+		const char* name;
+		std::vector<double> taps;  // seconds
+		float want;
+	};
+	const Case cases[] = {
+		{ "two taps in one frame", { 10.0, 10.0 }, 120.0f },
+		{ "taps in consecutive frames", { 10.0, 10.02, 10.04 }, 120.0f },
+		{ "a bounce after a real tap", { 10.0, 10.5, 10.53, 11.0 }, 120.0f },
+		{ "half a second apart", { 10.0, 10.5, 11.0 }, 120.0f },
+		{ "faster than the range", { 10.0, 10.07, 10.14 }, 300.0f },
+		{ "slower than the range, within the gap", { 10.0, 11.9, 13.8, 15.7 }, 31.578947f },
+		{ "a time that runs back", { 10.0, 9.0 }, 120.0f },
+	};
+	for (const Case& c : cases) {
+		tools::view::TapTempo tempo(120.0f);
+		for (const double seconds : c.taps)
+			tempo.tap(seconds);
+		EXPECT_TRUE(std::isfinite(tempo.bpm())) << c.name;
+		EXPECT_NEAR(tempo.bpm(), c.want, 1e-3) << c.name;
+		EXPECT_GE(tempo.bpm(), tools::live::kSlowestBpm) << c.name;
+		EXPECT_LE(tempo.bpm(), tools::live::kFastestBpm) << c.name;
+	}
+}
+
+TEST(ComplaintLimit, AFewASecondThenACountOfThoseLeftOut)
+{
+	tools::live::ComplaintLimit limit;
+	int shown = 0;
+	for (int at = 0; at < 1000; ++at)
+		shown += limit.admit(5.0 + at * 0.0001) ? 1 : 0;
+	EXPECT_EQ(shown, tools::live::ComplaintLimit::kPerSecond);
+	EXPECT_FALSE(limit.leftOut(5.5).has_value()) << "the second is not over";
+	const std::optional<std::string> told = limit.leftOut(6.0);
+	ASSERT_TRUE(told.has_value());
+	EXPECT_EQ(*told, std::to_string(1000 - tools::live::ComplaintLimit::kPerSecond) + " more OSC problems left out");
+	EXPECT_FALSE(limit.leftOut(7.5).has_value()) << "told once";
+	EXPECT_TRUE(limit.admit(8.0)) << "a later problem is shown again";
+}
+
+}  // namespace
