@@ -118,15 +118,10 @@ bool checkClipWhole(const std::string& file, const std::string& path, long frame
 	const std::string reason = ffmpegReason(said);
 	std::string probeError;
 	const std::optional<std::string> probed =
-		runFfmpegProgram("ffprobe", ffprobeClipArguments(file), "checking a clip", &probeError);
+		runFfmpegProgram("ffprobe", ffprobeFrameCountArguments(file), "checking a clip", &probeError);
 	long found = -1;
-	if (probed) {
-		char codec[64] = {};
-		int width = 0;
-		int height = 0;
-		if (std::sscanf(probed->c_str(), "%63[^,],%d,%d,%ld", codec, &width, &height, &found) != 4)
-			found = -1;
-	}
+	if (probed && std::sscanf(probed->c_str(), "%ld", &found) != 1)
+		found = -1;
 	if (found == frames)
 		return true;
 	if (!reason.empty())

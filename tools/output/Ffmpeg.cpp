@@ -142,6 +142,12 @@ std::vector<std::string> ffprobeClipArguments(const std::string& clip)
 		"-of", "csv=p=0", clip };
 }
 
+std::vector<std::string> ffprobeFrameCountArguments(const std::string& clip)
+{
+	return { "-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries", "stream=nb_read_packets",
+		"-of", "csv=p=0", clip };
+}
+
 std::vector<std::string> ffmpegDecodeCheckArguments(const std::string& clip)
 {
 	return { "-hide_banner", "-nostdin", "-v", "error", "-nostats", "-progress", "pipe:1", "-i", clip, "-map", "0:v:0",

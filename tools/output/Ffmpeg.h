@@ -66,6 +66,10 @@ std::vector<std::string> ffmpegJoinArguments(const OutputPath& output, const std
 // its comment tag, a line each, reading only the headers.
 std::vector<std::string> ffprobeClipArguments(const std::string& clip);
 
+// ffprobe's arguments that count the packets of a clip's first video stream, one a frame, and
+// print the count alone.
+std::vector<std::string> ffprobeFrameCountArguments(const std::string& clip);
+
 // ffmpeg's arguments that decode every frame of a clip's first video stream and throw them
 // away: errors (and only errors) on its standard error, and its progress as "key=value" lines
 // on its standard output, the last "frame=" the count of frames decoded.
