@@ -33,13 +33,14 @@ double settledConfidence(const std::vector<double>& beats, const std::vector<dou
 }  // namespace
 
 AudioAnalyser::AudioAnalyser(AudioBand band, int sampleRate, const TempoRange& tempos)
-	: sampleRate_(sampleRate), tempos_(tempos), level_(band, sampleRate), bass_(AudioBand::Bass, sampleRate),
+	: sampleRate_(sampleRate), tempos_(tempos), cleaner_(sampleRate), level_(band, sampleRate), bass_(AudioBand::Bass, sampleRate),
 	  treble_(AudioBand::Treble, sampleRate), tracker_(sampleRate)
 {
 }
 
-void AudioAnalyser::feed(const float* samples, std::size_t count)
+void AudioAnalyser::feed(const float* raw, std::size_t count)
 {
+	const float* samples = cleaner_.clean(raw, count);
 	samples_ += count;
 	level_.feed(samples, count);
 	bass_.feed(samples, count);
@@ -51,6 +52,7 @@ AudioAnalysis AudioAnalyser::finish() const
 {
 	AudioAnalysis analysis;
 	analysis.seconds = static_cast<double>(samples_) / sampleRate_;
+	analysis.nonFiniteSamples = cleaner_.nonFinite();
 	analysis.level = level_.envelope();
 	analysis.beats = tracker_.beats();
 	analysis.confidence = settledConfidence(analysis.beats, tracker_.confidences(), 0.0, analysis.seconds);

@@ -7,6 +7,7 @@
 #include "tools/audio/BeatTracker.h"
 #include "tools/audio/KickGrid.h"
 #include "tools/audio/Loudness.h"
+#include "tools/audio/SoundCleaner.h"
 
 #include <optional>
 #include <string>
@@ -27,12 +28,14 @@ struct AudioAnalysis {
 	// The tempo the track beats at when `tempos` leaves it out and `grid`, if any, is a stand-in
 	// in range that fits it less well.
 	std::optional<double> bpmLeftOut;
+	long nonFiniteSamples = 0;     // NaN or infinite, heard as silence
 };
 
 // Below this the tracker's tempo is more guess than measurement, and the render says so.
 constexpr double kLowConfidence = 0.3;
 
-// Takes a track's samples in order, as they are decoded, and analyses them all at the end.
+// Takes a track's samples in order, as they are decoded, and analyses them all at the end. It
+// hears them through a SoundCleaner: no sample that is not a number, and no offset.
 class AudioAnalyser {
 public:
 	AudioAnalyser(AudioBand band, int sampleRate, const TempoRange& tempos = {});
@@ -44,6 +47,7 @@ private:
 	int sampleRate_;
 	TempoRange tempos_;
 	std::size_t samples_ = 0;
+	SoundCleaner cleaner_;
 	LoudnessMeter level_;
 	LoudnessMeter bass_;    // where the kicks strike, whichever band drives the level
 	LoudnessMeter treble_;  // where the claps and snares of the backbeat strike

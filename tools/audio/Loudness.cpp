@@ -128,22 +128,27 @@ double LevelFollower::follow(double rms)
 
 std::optional<float> loudReference(std::vector<float>& levels)
 {
-	if (levels.empty())
-		return std::nullopt;
-	const float peak = *std::max_element(levels.begin(), levels.end());
-	if (peak <= kSilentRms)
+	// A level that is not a number says nothing of how loud the track is.
+	float peak = 0.0f;
+	for (const float value : levels) {
+		if (std::isfinite(value))
+			peak = std::max(peak, value);
+	}
+	if (!(peak > kSilentRms))
 		return std::nullopt;
 	// The sounding values to the front, then the percentile among them.
-	const auto soundingEnd = std::partition(
-		levels.begin(), levels.end(), [peak](float value) { return value > peak * kSoundingFraction; });
+	const auto soundingEnd = std::partition(levels.begin(), levels.end(),
+		[peak](float value) { return std::isfinite(value) && value > peak * kSoundingFraction; });
 	const std::size_t sounding = static_cast<std::size_t>(soundingEnd - levels.begin());
+	if (sounding == 0)
+		return std::nullopt;
 	const std::size_t rank = static_cast<std::size_t>(kLoudPercentile * static_cast<double>(sounding - 1));
 	std::nth_element(levels.begin(), levels.begin() + static_cast<long>(rank), soundingEnd);
 	return levels[rank];
 }
 
 LiveLoudness::LiveLoudness(AudioBand band, int sampleRate)
-	: filter_(band, sampleRate), follower_(static_cast<double>(kBlockSamples) / sampleRate)
+	: cleaner_(sampleRate), filter_(band, sampleRate), follower_(static_cast<double>(kBlockSamples) / sampleRate)
 {
 	const double block = static_cast<double>(kBlockSamples) / sampleRate;
 	const long half = std::max(1L, std::lround(kWindowSeconds / block / 2.0));
@@ -156,7 +161,7 @@ LiveLoudness::LiveLoudness(AudioBand band, int sampleRate)
 void LiveLoudness::feed(const float* samples, std::size_t count)
 {
 	for (std::size_t i = 0; i < count; ++i) {
-		const double x = filter_.process(samples[i]);
+		const double x = filter_.process(cleaner_.clean(samples[i]));
 		sum_ += x * x;
 		if (++inBlock_ == kBlockSamples) {
 			endBlock(sum_ / kBlockSamples);

@@ -3,6 +3,7 @@
 // slower release, scaled so the loud parts of the track sit at about 1.
 
 #include "tools/audio/AudioBand.h"
+#include "tools/audio/SoundCleaner.h"
 
 #include <cstddef>
 #include <optional>
@@ -81,6 +82,7 @@ public:
 
 	LiveLoudness(AudioBand band, int sampleRate);
 
+	// Samples that are not numbers count as silence, and an offset is taken away, as for a track.
 	void feed(const float* samples, std::size_t count);
 	// The latest loudness times `gain`, within 0 to 1; 0 until something louder than silence is heard.
 	float level(double gain = 1.0) const;
@@ -88,6 +90,7 @@ public:
 private:
 	void endBlock(double meanSquare);
 
+	SoundCleaner cleaner_;
 	BandFilter filter_;
 	LevelFollower follower_;
 	double sum_ = 0.0;

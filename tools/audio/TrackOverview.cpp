@@ -63,14 +63,17 @@ float TrackOverview::bandLevelAt(AudioBand which, double seconds) const
 
 std::optional<TrackOverview> overviewTrack(const AudioOptions& options, std::optional<double> bpm, std::string* error)
 {
-	// The analyser is what the render runs; the meters beside it hear the other bands.
+	// The analyser is what the render runs; the meters beside it hear the other bands, and the
+	// waveform, as cleaned as the analyser hears it.
 	AudioAnalyser analyser(options.band, kAnalysisSampleRate, options.tempos);
 	std::vector<LoudnessMeter> meters;
 	for (AudioBand band : kShownBands)
 		meters.emplace_back(band, kAnalysisSampleRate);
 	WaveformMeter wave;
-	const SampleSink sink = [&](const float* samples, std::size_t count) {
-		analyser.feed(samples, count);
+	SoundCleaner cleaner(kAnalysisSampleRate);
+	const SampleSink sink = [&](const float* raw, std::size_t count) {
+		analyser.feed(raw, count);
+		const float* samples = cleaner.clean(raw, count);
 		for (LoudnessMeter& meter : meters)
 			meter.feed(samples, count);
 		wave.feed(samples, count);

@@ -155,15 +155,18 @@ void ChildProcess::closeEnds()
 	}
 }
 
-std::string ChildProcess::readAll(const OutputSink& sink, std::size_t maxErrors) const
+std::string ChildProcess::readAll(const OutputSink& sink, std::size_t maxErrors,
+	const std::function<bool()>& stopWhen) const
 {
 	std::string errors;
 	char bytes[1 << 16];
 	bool outOpen = output_ >= 0;
 	bool errOpen = errors_ >= 0;
 	while (outOpen || errOpen) {
+		if (stopWhen && stopWhen())
+			break;
 		pollfd ends[2] = { { outOpen ? output_ : -1, POLLIN, 0 }, { errOpen ? errors_ : -1, POLLIN, 0 } };
-		if (poll(ends, 2, -1) < 0) {
+		if (poll(ends, 2, stopWhen ? kStopCheckMs : -1) < 0) {
 			if (errno == EINTR)
 				continue;
 			break;

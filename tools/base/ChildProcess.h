@@ -44,9 +44,11 @@ public:
 
 	// Reads the child's output and errors together until both close (a child blocks on whichever
 	// pipe fills), handing the output to `sink` as it comes. Returns what it said on its
-	// standard error, at most `maxErrors` bytes of it.
+	// standard error, at most `maxErrors` bytes of it. When `stopWhen` says so (asked at least
+	// every kStopCheckMs), it returns at once, the child still running.
 	using OutputSink = std::function<void(const char* bytes, std::size_t count)>;
-	std::string readAll(const OutputSink& sink, std::size_t maxErrors) const;
+	static constexpr int kStopCheckMs = 100;
+	std::string readAll(const OutputSink& sink, std::size_t maxErrors, const std::function<bool()>& stopWhen = {}) const;
 
 	// Writes all of `bytes` to the child's input, through interrupted and short writes. False
 	// when the child is gone (EPIPE) or the write failed; errno says why.

@@ -4,7 +4,9 @@
 #include "tools/analyse/AnalysisPlot.h"
 #include "tools/analyse/FrameTable.h"
 #include "tools/audio/TrackOverview.h"
+#include "tools/audio/SoundCleaner.h"
 #include "tools/base/FileBeside.h"
+#include "tools/base/StopSignal.h"
 #include "tools/base/TextFile.h"
 #include "tools/cli/AudioOptions.h"
 #include "tools/cli/Command.h"
@@ -116,6 +118,10 @@ bool checkOutputs(const AnalyseOptions& options, std::string* error)
 void warnIfUnsure(const audio::TrackOverview& overview, const AnalyseOptions& options)
 {
 	const audio::AudioAnalysis& analysis = overview.cues.analysis();
+	if (analysis.nonFiniteSamples > 0 && !options.quiet) {
+		std::fprintf(stderr, "emberlich analyse: warning: %s\n",
+			audio::nonFiniteWarning(overview.file, analysis.nonFiniteSamples).c_str());
+	}
 	if (const std::optional<std::string> warning = overview.cues.rangeWarning(); warning && !options.quiet)
 		std::fprintf(stderr, "emberlich analyse: warning: %s\n", warning->c_str());
 	const bool gridByHand = options.bpm && options.audio.firstBeat;
@@ -133,14 +139,17 @@ public:
 
 	int run() override
 	{
+		catchStopSignals();
 		std::string error;
 		if (!checkOutputs(options_, &error))
 			fail(kExitUsage, error);
 		const std::unique_ptr<LabelFont> font = orFail(
 			LabelFont::open(defaultLabelFontPath(), plotLabelPixels(options_.size), &error), kExitFailed, error);
 		// A track that cannot be read is the command line's fault, as it is for a render.
-		const std::optional<audio::TrackOverview> overview =
-			orFail(audio::overviewTrack(options_.audio, options_.bpm, &error), kExitUsage, error);
+		const std::optional<audio::TrackOverview> overview = audio::overviewTrack(options_.audio, options_.bpm, &error);
+		failIfStopped();
+		if (!overview)
+			fail(kExitUsage, error);
 		warnIfUnsure(*overview, options_);
 		writePicture(*overview, *font);
 		const std::string table = writeTable(*overview);
@@ -152,6 +161,13 @@ public:
 	}
 
 private:
+	// A track of hours takes minutes; a stop asked for meanwhile ends the command, writing nothing.
+	static void failIfStopped()
+	{
+		if (stopAsked())
+			fail(128 + stopSignal(), std::string("stopped by ") + stopSignalName(stopSignal()) + "; nothing was written");
+	}
+
 	void writePicture(const audio::TrackOverview& overview, const LabelFont& font) const
 	{
 		std::string error;
