@@ -34,7 +34,8 @@ void LiveTempo::feed(const float* samples, std::size_t count)
 			recent_[static_cast<std::size_t>(beats_) % kBeatsKept] = lastBeat_;
 			++beats_;
 		}
-		bpm_ = trackerBpm > 0.0 ? tempoFromBeats(trackerBpm) : 0.0;
+		// aubio names a tempo even for silence; without a beat heard it is none.
+		bpm_ = trackerBpm > 0.0 && beats_ > 0 ? tempoFromBeats(trackerBpm) : 0.0;
 	});
 }
 

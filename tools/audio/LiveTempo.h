@@ -21,7 +21,7 @@ public:
 
 	// Seconds of sound fed so far: the stream's own clock.
 	double heardSeconds() const;
-	// The tempo: aubio's, made finer by the spacing of the beats it placed; 0 until it has one.
+	// The tempo: aubio's, made finer by the spacing of the beats it placed; 0 until it has placed one.
 	double bpm() const { return bpm_; }
 	// Its confidence in that tempo: about 1 or more on a steady beat, near 0 on none.
 	double confidence() const { return confidence_; }
