@@ -43,14 +43,24 @@ public:
 	void feed(const float* samples, std::size_t count);
 	AudioAnalysis finish() const;
 
+	// The meter it keeps of `band`, for an overview to show without hearing the band twice; null
+	// for a band it does not measure.
+	const LoudnessMeter* meterOf(AudioBand band) const;
+	// Bytes it holds for what it was fed, beside the beats: what a long track costs.
+	std::size_t heldBytes() const;
+
 private:
+	const LoudnessMeter& levelMeter() const;
+
 	int sampleRate_;
 	TempoRange tempos_;
+	AudioBand band_;
 	std::size_t samples_ = 0;
 	SoundCleaner cleaner_;
-	LoudnessMeter level_;
+	SoundCleaner finite_;   // for the beat tracker, whose spectra leave an offset out by themselves
 	LoudnessMeter bass_;    // where the kicks strike, whichever band drives the level
 	LoudnessMeter treble_;  // where the claps and snares of the backbeat strike
+	std::optional<LoudnessMeter> otherLevel_;  // the level's band, when neither of those
 	BeatTracker tracker_;
 };
 

@@ -5,14 +5,16 @@
 namespace tools::audio {
 namespace {
 
-// Hz: far below a kick's 40 Hz body, which loses under 1% of its level, yet an offset is gone
-// within a tenth of a second of appearing.
-constexpr double kDcCutoff = 5.0;
+// Hz: so far below a kick's 40 Hz body that neither its level nor where it strikes moves,
+// yet an offset that appears mid-track is gone within a second or two. One there from the
+// first sample is gone from the start.
+constexpr double kDcCutoff = 0.5;
 constexpr double kTwoPi = 6.283185307179586;
 
 }  // namespace
 
-SoundCleaner::SoundCleaner(int sampleRate) : keep_(1.0 - kTwoPi * kDcCutoff / sampleRate)
+SoundCleaner::SoundCleaner(int sampleRate, bool removeOffset)
+	: keep_(1.0 - kTwoPi * kDcCutoff / sampleRate), removeOffset_(removeOffset)
 {
 }
 
@@ -31,7 +33,7 @@ float SoundCleaner::clean(float sample)
 		lastIn_ = in;
 	}
 	// One-pole high-pass (a DC blocker): what changes passes, what stays drains away.
-	lastOut_ = in - lastIn_ + keep_ * lastOut_;
+	lastOut_ = removeOffset_ ? in - lastIn_ + keep_ * lastOut_ : in;
 	lastIn_ = in;
 	return static_cast<float>(lastOut_);
 }

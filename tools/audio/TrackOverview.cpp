@@ -3,6 +3,7 @@
 #include "tools/audio/AudioDecode.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -63,19 +64,23 @@ float TrackOverview::bandLevelAt(AudioBand which, double seconds) const
 
 std::optional<TrackOverview> overviewTrack(const AudioOptions& options, std::optional<double> bpm, std::string* error)
 {
-	// The analyser is what the render runs; the meters beside it hear the other bands, and the
-	// waveform, as cleaned as the analyser hears it.
+	// The analyser is what the render runs; the meters beside it hear the bands it does not
+	// measure itself, and the waveform, as cleaned as the analyser hears it.
 	AudioAnalyser analyser(options.band, kAnalysisSampleRate, options.tempos);
-	std::vector<LoudnessMeter> meters;
-	for (AudioBand band : kShownBands)
-		meters.emplace_back(band, kAnalysisSampleRate);
+	std::array<std::optional<LoudnessMeter>, kShownBands.size()> meters;
+	for (std::size_t at = 0; at < kShownBands.size(); ++at) {
+		if (!analyser.meterOf(kShownBands[at]))
+			meters[at].emplace(kShownBands[at], kAnalysisSampleRate);
+	}
 	WaveformMeter wave;
 	SoundCleaner cleaner(kAnalysisSampleRate);
 	const SampleSink sink = [&](const float* raw, std::size_t count) {
 		analyser.feed(raw, count);
 		const float* samples = cleaner.clean(raw, count);
-		for (LoudnessMeter& meter : meters)
-			meter.feed(samples, count);
+		for (std::optional<LoudnessMeter>& meter : meters) {
+			if (meter)
+				meter->feed(samples, count);
+		}
 		wave.feed(samples, count);
 	};
 	if (!decodeAudio(options.file, sink, error))
@@ -93,7 +98,7 @@ std::optional<TrackOverview> overviewTrack(const AudioOptions& options, std::opt
 	TrackOverview overview{ options.file, options.band, options.gain, TrackCues(std::move(analysis), cues), {},
 		wave.finish(kAnalysisSampleRate) };
 	for (std::size_t at = 0; at < meters.size(); ++at)
-		overview.bands[at] = meters[at].envelope();
+		overview.bands[at] = meters[at] ? meters[at]->envelope() : analyser.meterOf(kShownBands[at])->envelope();
 	return overview;
 }
 

@@ -222,6 +222,7 @@ TEST(TrackInput, AStopSignalEndsTheReadingOfALongTrackAndItsDecoder)
 		const ToolRun run = waitForTool(tool);
 		ASSERT_TRUE(decoding) << c.name << ": ffmpeg never started decoding\n" << run.err;
 		std::printf("%s: ended %.2f s after the signal\n", c.name, took);
+		EXPECT_EQ(run.killedBy, 0) << c.name << ": ended by signal " << run.killedBy << " instead of stopping";
 		EXPECT_EQ(run.exitCode, 128 + c.signal) << c.name << ": " << run.err;
 		EXPECT_EQ(run.err.rfind(c.says, 0), 0u) << c.name << ": " << run.err;
 		EXPECT_NE(kill(decoder, 0), 0) << c.name << ": ffmpeg " << decoder << " is still there";
