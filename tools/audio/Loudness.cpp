@@ -85,7 +85,7 @@ double LoudnessMeter::windowMean(std::size_t first, std::size_t end) const
 // Block `block`'s level from the RMS over a window centred on it, so a swell shows on the frame
 // that hears it; kept for every kLevelEveryBlocks-th block.
 void LoudnessMeter::keepLevel(std::size_t block, double meanSquare, LevelFollower* follower,
-	std::vector<float>* levels) const
+	std::deque<float>* levels) const
 {
 	const double level = follower->follow(std::sqrt(std::max(meanSquare, 0.0)));
 	if (block % kLevelEveryBlocks == 0)
@@ -131,9 +131,16 @@ std::vector<Transient> LoudnessMeter::transients(double delaySeconds) const
 	return transients_ ? transients_->transients(delaySeconds) : std::vector<Transient>();
 }
 
+LoudnessEnvelope LoudnessMeter::takeEnvelope()
+{
+	LoudnessEnvelope taken = envelope();
+	std::deque<float>().swap(levels_);
+	return taken;
+}
+
 std::size_t LoudnessMeter::heldBytes() const
 {
-	return levels_.capacity() * sizeof(float) + power_.capacity() * sizeof(float) + recent_.size() * sizeof(double);
+	return (levels_.size() + power_.size()) * sizeof(float) + recent_.size() * sizeof(double);
 }
 
 LoudnessEnvelope LoudnessMeter::envelope() const
@@ -141,10 +148,14 @@ LoudnessEnvelope LoudnessMeter::envelope() const
 	if (blocks_ == 0)
 		return {};
 	// The last blocks' windows end with the track.
-	std::vector<float> level = levels_;
+	std::deque<float> tail;
 	LevelFollower follower = follower_;
 	for (std::size_t block = levelled_; block < blocks_; ++block)
-		keepLevel(block, windowMean(block > half_ ? block - half_ : 0, blocks_), &follower, &level);
+		keepLevel(block, windowMean(block > half_ ? block - half_ : 0, blocks_), &follower, &tail);
+	std::vector<float> level;
+	level.reserve(levels_.size() + tail.size());
+	level.insert(level.end(), levels_.begin(), levels_.end());
+	level.insert(level.end(), tail.begin(), tail.end());
 
 	const double step = blockSeconds() * kLevelEveryBlocks;
 	const double first = blockSeconds() / 2.0;  // block 0 holds the loudness around its middle

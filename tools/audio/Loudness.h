@@ -7,6 +7,7 @@
 #include "tools/audio/Transients.h"
 
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -64,6 +65,8 @@ public:
 
 	// The envelope of everything fed so far.
 	LoudnessEnvelope envelope() const;
+	// The same, letting go of the levels kept, for a meter fed its last.
+	LoudnessEnvelope takeEnvelope();
 	// RMS of the band between two times in seconds (clipped to the track, to the power's steps);
 	// 0 where there is none, or when the power was not kept.
 	double rmsBetween(double from, double to) const;
@@ -76,7 +79,7 @@ public:
 
 private:
 	void endBlock(double meanSquare);
-	void keepLevel(std::size_t block, double meanSquare, LevelFollower* follower, std::vector<float>* levels) const;
+	void keepLevel(std::size_t block, double meanSquare, LevelFollower* follower, std::deque<float>* levels) const;
 	double windowMean(std::size_t first, std::size_t end) const;
 
 	BandFilter filter_;
@@ -88,10 +91,11 @@ private:
 	std::vector<double> recent_;  // the latest blocks' mean squares, a ring as long as the window
 	LevelFollower follower_;
 	std::size_t levelled_ = 0;    // blocks [0, levelled_) have been through the follower
-	std::vector<float> levels_;   // the level of every kLevelEveryBlocks-th block
+	// Grown a piece at a time: a track of hours never holds twice its levels while they grow.
+	std::deque<float> levels_;    // the level of every kLevelEveryBlocks-th block
 	bool keepsPower_;
 	double powerSum_ = 0.0;
-	std::vector<float> power_;    // the mean square over each kLevelEveryBlocks blocks
+	std::deque<float> power_;     // the mean square over each kLevelEveryBlocks blocks
 	std::optional<TransientFinder> transients_;
 };
 

@@ -14,6 +14,10 @@ namespace {
 // one or more, and an hour stays a few megabytes.
 constexpr std::size_t kWaveBlockSamples = 256;
 
+// Past this many blocks (25 minutes of short ones), neighbours merge and blocks grow twice as
+// long: a track of hours still draws finer than a picture's columns, in a few megabytes.
+constexpr std::size_t kMostWaveBlocks = 1 << 18;
+
 class WaveformMeter {
 public:
 	void feed(const float* samples, std::size_t count)
@@ -21,7 +25,7 @@ public:
 		for (std::size_t i = 0; i < count; ++i) {
 			low_ = std::min(low_, samples[i]);
 			high_ = std::max(high_, samples[i]);
-			if (++inBlock_ == kWaveBlockSamples)
+			if (++inBlock_ == blockSamples_)
 				closeBlock();
 		}
 	}
@@ -30,7 +34,7 @@ public:
 	{
 		if (inBlock_ > 0)
 			closeBlock();
-		wave_.blockSeconds = static_cast<double>(kWaveBlockSamples) / sampleRate;
+		wave_.blockSeconds = static_cast<double>(blockSamples_) / sampleRate;
 		return std::move(wave_);
 	}
 
@@ -39,12 +43,27 @@ private:
 	{
 		wave_.lowest.push_back(low_);
 		wave_.highest.push_back(high_);
+		if (wave_.lowest.size() == kMostWaveBlocks)
+			mergeNeighbours();
 		low_ = 0.0f;
 		high_ = 0.0f;
 		inBlock_ = 0;
 	}
 
+	void mergeNeighbours()
+	{
+		const std::size_t half = wave_.lowest.size() / 2;
+		for (std::size_t at = 0; at < half; ++at) {
+			wave_.lowest[at] = std::min(wave_.lowest[2 * at], wave_.lowest[2 * at + 1]);
+			wave_.highest[at] = std::max(wave_.highest[2 * at], wave_.highest[2 * at + 1]);
+		}
+		wave_.lowest.resize(half);
+		wave_.highest.resize(half);
+		blockSamples_ *= 2;
+	}
+
 	Waveform wave_;
+	std::size_t blockSamples_ = kWaveBlockSamples;
 	float low_ = 0.0f;
 	float high_ = 0.0f;
 	std::size_t inBlock_ = 0;
@@ -98,7 +117,7 @@ std::optional<TrackOverview> overviewTrack(const AudioOptions& options, std::opt
 	TrackOverview overview{ options.file, options.band, options.gain, TrackCues(std::move(analysis), cues), {},
 		wave.finish(kAnalysisSampleRate) };
 	for (std::size_t at = 0; at < meters.size(); ++at)
-		overview.bands[at] = meters[at] ? meters[at]->envelope() : analyser.meterOf(kShownBands[at])->envelope();
+		overview.bands[at] = meters[at] ? meters[at]->takeEnvelope() : analyser.meterOf(kShownBands[at])->envelope();
 	return overview;
 }
 
