@@ -139,6 +139,42 @@ TEST(TrackInput, MessagesNameTheFileAndWhatIsWrong)
 	EXPECT_EQ(runTool({ "render", "--audio", "pipe:0", "--count-frames", "-o", "c.mp4" }, folder).out, "30\n");
 }
 
+struct ListenCase {
+	const char* name;
+	const char* driver;  // SDL_AUDIODRIVER
+	std::vector<std::string> args;
+	const char* says;    // the start of the one line on standard error
+};
+
+// What `view --listen` says when it cannot listen: the device, where to find the others, and
+// nothing of what ALSA mutters on a machine with no sound card. Both fail before any window.
+TEST(TrackInput, ListeningThatCannotStartSaysWhyInOneLine)
+{
+	const std::string folder = scratchFolder("listen-messages");
+	const ListenCase cases[] = {
+		{ "a number SDL does not list", "disk", { "view", "--listen", "3" },
+			"emberlich view: there is no capture device 3: SDL's disk driver lists only 0; emberlich view "
+			"--list-devices lists them" },
+		{ "a name SDL cannot open", "disk", { "view", "--listen", "nowhere" },
+			"emberlich view: cannot listen to 'nowhere'" },
+		{ "ALSA with no sound card", "alsa", { "view", "--listen", "hw:7" }, "emberlich view: cannot listen to 'hw:7'" },
+		{ "ALSA's default with no sound card", "alsa", { "view", "--listen" }, "emberlich view: " },
+	};
+	for (const ListenCase& c : cases) {
+		setenv("SDL_AUDIODRIVER", c.driver, 1);
+		setenv("SDL_DISKAUDIOFILEIN", "/dev/null", 1);
+		setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+		const ToolRun run = runTool(c.args, folder);
+		for (const char* name : { "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILEIN", "SDL_DISKAUDIOFILE" })
+			unsetenv(name);
+		EXPECT_NE(run.exitCode, 0) << c.name;
+		EXPECT_EQ(run.err.rfind(c.says, 0), 0u) << c.name << ": " << run.err;
+		EXPECT_EQ(occurrences(run.err, "\n"), 1) << c.name << ": " << run.err;
+		EXPECT_EQ(run.err.find("ALSA lib"), std::string::npos) << c.name << ": " << run.err;
+		EXPECT_NE(run.err.find("--list-devices"), std::string::npos) << c.name << ": " << run.err;
+	}
+}
+
 // Generous bounds for a loaded 2-core machine; reaching one is a failure, never a measurement.
 constexpr int kLimitSeconds = 60;
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
