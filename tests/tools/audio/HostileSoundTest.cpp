@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -179,6 +180,28 @@ TEST(HostileSound, AFileOfNoSamplesIsRefusedByName)
 		EXPECT_FALSE(analyseAudioFile(wav, AudioBand::Bass, TempoRange{}, &error)) << c.name;
 		EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
 		EXPECT_NE(error.find(wav), std::string::npos) << c.name << ": " << error;
+	}
+}
+
+// "Loud" among levels none of which sounds, or none of which is a number, is no level at all.
+TEST(HostileSound, LoudReferenceOfNothingThatSoundsIsNone)
+{
+	struct LevelCase {
+		const char* name;
+		std::vector<float> levels;
+		std::optional<float> want;
+	};
+	const LevelCase levelCases[] = {
+		{ "none", {}, std::nullopt },
+		{ "silence", { 0.0f, 0.0f }, std::nullopt },
+		{ "all NaN", { kNaN, kNaN, kNaN }, std::nullopt },
+		{ "NaN first", { kNaN, 0.5f, 0.5f }, 0.5f },
+		{ "infinite", { kInf, 0.5f }, 0.5f },
+		{ "NaN beside silence", { 0.0f, kNaN }, std::nullopt },
+	};
+	for (const LevelCase& c : levelCases) {
+		std::vector<float> levels = c.levels;
+		EXPECT_EQ(loudReference(levels), c.want) << c.name;
 	}
 }
 
