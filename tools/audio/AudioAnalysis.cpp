@@ -50,6 +50,12 @@ const LoudnessMeter* AudioAnalyser::meterOf(AudioBand band) const
 	return band == band_ ? &*otherLevel_ : nullptr;
 }
 
+LoudnessEnvelope AudioAnalyser::takeEnvelope(AudioBand band)
+{
+	LoudnessMeter* meter = band == AudioBand::Bass ? &bass_ : band == AudioBand::Treble ? &treble_ : &*otherLevel_;
+	return meter->takeEnvelope();
+}
+
 const LoudnessMeter& AudioAnalyser::levelMeter() const
 {
 	return *meterOf(band_);

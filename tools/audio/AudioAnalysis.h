@@ -46,6 +46,9 @@ public:
 	// The meter it keeps of `band`, for an overview to show without hearing the band twice; null
 	// for a band it does not measure.
 	const LoudnessMeter* meterOf(AudioBand band) const;
+	// The envelope of `band`, one it measures, letting go of what its meter kept: for an overview
+	// done with the analyser.
+	LoudnessEnvelope takeEnvelope(AudioBand band);
 	// Bytes it holds for what it was fed, beside the beats: what a long track costs.
 	std::size_t heldBytes() const;
 

@@ -29,20 +29,21 @@ constexpr int kMemoryEveryBlocks = 32;
 
 float LoudnessEnvelope::levelAt(double seconds, double gain) const
 {
-	if (normalised_.empty())
+	if (!normalised_ || normalised_->empty())
 		return 0.0f;
+	const std::vector<float>& normalised = *normalised_;
 	const double position = (seconds - firstSeconds_) / stepSeconds_;
-	const double last = static_cast<double>(normalised_.size() - 1);
+	const double last = static_cast<double>(normalised.size() - 1);
 	double value;
 	if (position <= 0.0) {
-		value = normalised_.front();
+		value = normalised.front();
 	} else if (position >= last) {
 		const double after = (position - last) * stepSeconds_;
-		value = normalised_.back() * std::exp(-after / kReleaseSeconds);
+		value = normalised.back() * std::exp(-after / kReleaseSeconds);
 	} else {
 		const std::size_t below = static_cast<std::size_t>(position);
 		const double t = position - static_cast<double>(below);
-		value = normalised_[below] * (1.0 - t) + normalised_[below + 1] * t;
+		value = normalised[below] * (1.0 - t) + normalised[below + 1] * t;
 	}
 	return static_cast<float>(std::clamp(value * gain, 0.0, 1.0));
 }

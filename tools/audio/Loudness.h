@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,7 +20,8 @@ public:
 	LoudnessEnvelope() = default;
 	// `normalised[k]` is the loudness at firstSeconds + k * stepSeconds.
 	LoudnessEnvelope(std::vector<float> normalised, double stepSeconds, double firstSeconds)
-		: normalised_(std::move(normalised)), stepSeconds_(stepSeconds), firstSeconds_(firstSeconds) {}
+		: normalised_(std::make_shared<const std::vector<float>>(std::move(normalised))), stepSeconds_(stepSeconds),
+		  firstSeconds_(firstSeconds) {}
 
 	// Loudness at `seconds` from the start of the track, times `gain`, within 0 to 1. Read between
 	// the values kept, so a frame's own time decides. Before the first it holds the first value;
@@ -27,7 +29,8 @@ public:
 	float levelAt(double seconds, double gain = 1.0) const;
 
 private:
-	std::vector<float> normalised_;  // 1 is the loud parts of the track
+	// 1 is the loud parts of the track. Shared by copies: ten hours of a band are 25 MB.
+	std::shared_ptr<const std::vector<float>> normalised_;
 	double stepSeconds_ = 0.0;
 	double firstSeconds_ = 0.0;
 };

@@ -116,8 +116,14 @@ std::optional<TrackOverview> overviewTrack(const AudioOptions& options, std::opt
 	cues.firstBeat = options.firstBeat;
 	TrackOverview overview{ options.file, options.band, options.gain, TrackCues(std::move(analysis), cues), {},
 		wave.finish(kAnalysisSampleRate) };
-	for (std::size_t at = 0; at < meters.size(); ++at)
-		overview.bands[at] = meters[at] ? meters[at]->takeEnvelope() : analyser.meterOf(kShownBands[at])->envelope();
+	// The level's band is the analysis's own envelope, shared; the others are handed over, each
+	// meter letting go of its levels as its envelope is made.
+	for (std::size_t at = 0; at < meters.size(); ++at) {
+		if (kShownBands[at] == options.band)
+			overview.bands[at] = overview.cues.analysis().level;
+		else
+			overview.bands[at] = meters[at] ? meters[at]->takeEnvelope() : analyser.takeEnvelope(kShownBands[at]);
+	}
 	return overview;
 }
 
