@@ -33,7 +33,7 @@ double settledConfidence(const std::vector<double>& beats, const std::vector<dou
 }  // namespace
 
 AudioAnalyser::AudioAnalyser(AudioBand band, int sampleRate, const TempoRange& tempos)
-	: sampleRate_(sampleRate), tempos_(tempos), band_(band), cleaner_(sampleRate), finite_(sampleRate, false),
+	: sampleRate_(sampleRate), tempos_(tempos), band_(band), cleaner_(sampleRate),
 	  bass_(AudioBand::Bass, sampleRate, MeterKeeps{ true, true }),
 	  treble_(AudioBand::Treble, sampleRate, MeterKeeps{ false, true }), tracker_(sampleRate)
 {
@@ -76,7 +76,7 @@ void AudioAnalyser::feed(const float* raw, std::size_t count)
 		otherLevel_->feed(samples, count);
 	bass_.feed(samples, count);
 	treble_.feed(samples, count);
-	tracker_.feed(finite_.clean(raw, count), count);
+	tracker_.feed(samples, count);
 }
 
 AudioAnalysis AudioAnalyser::finish() const

@@ -60,7 +60,6 @@ private:
 	AudioBand band_;
 	std::size_t samples_ = 0;
 	SoundCleaner cleaner_;
-	SoundCleaner finite_;   // for the beat tracker, whose spectra leave an offset out by themselves
 	LoudnessMeter bass_;    // where the kicks strike, whichever band drives the level
 	LoudnessMeter treble_;  // where the claps and snares of the backbeat strike
 	std::optional<LoudnessMeter> otherLevel_;  // the level's band, when neither of those

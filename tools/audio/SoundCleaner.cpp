@@ -13,8 +13,7 @@ constexpr double kTwoPi = 6.283185307179586;
 
 }  // namespace
 
-SoundCleaner::SoundCleaner(int sampleRate, bool removeOffset)
-	: keep_(1.0 - kTwoPi * kDcCutoff / sampleRate), removeOffset_(removeOffset)
+SoundCleaner::SoundCleaner(int sampleRate) : keep_(1.0 - kTwoPi * kDcCutoff / sampleRate)
 {
 }
 
@@ -33,7 +32,7 @@ float SoundCleaner::clean(float sample)
 		lastIn_ = in;
 	}
 	// One-pole high-pass (a DC blocker): what changes passes, what stays drains away.
-	lastOut_ = removeOffset_ ? in - lastIn_ + keep_ * lastOut_ : in;
+	lastOut_ = in - lastIn_ + keep_ * lastOut_;
 	lastIn_ = in;
 	return static_cast<float>(lastOut_);
 }

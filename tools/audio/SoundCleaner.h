@@ -11,8 +11,7 @@ namespace tools::audio {
 
 class SoundCleaner {
 public:
-	// Without `removeOffset`, it only silences what is not a number.
-	explicit SoundCleaner(int sampleRate, bool removeOffset = true);
+	explicit SoundCleaner(int sampleRate);
 
 	// One sample, in order.
 	float clean(float sample);
@@ -24,7 +23,6 @@ public:
 
 private:
 	double keep_;         // of the last output, each sample: sets the cut-off well below any bass note
-	bool removeOffset_;
 	bool started_ = false;
 	double lastIn_ = 0.0;
 	double lastOut_ = 0.0;
