@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace audiofixture {
 namespace {
@@ -311,6 +312,31 @@ void writeWav(const std::string& path, const std::vector<float>& samples)
 	put32(file, dataBytes);
 	for (float sample : samples)
 		put16(file, static_cast<unsigned>(static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f))) & 0xffffu);
+	ASSERT_EQ(std::fclose(file), 0) << path;
+}
+
+void writeFloatWav(const std::string& path, const std::vector<float>& samples)
+{
+	std::FILE* file = std::fopen(path.c_str(), "wb");
+	ASSERT_NE(file, nullptr) << path;
+	const unsigned dataBytes = static_cast<unsigned>(samples.size() * 4);
+	std::fputs("RIFF", file);
+	put32(file, 36 + dataBytes);
+	std::fputs("WAVEfmt ", file);
+	put32(file, 16);
+	put16(file, 3);  // IEEE float
+	put16(file, 1);  // mono
+	put32(file, kRate);
+	put32(file, kRate * 4);
+	put16(file, 4);
+	put16(file, 32);
+	std::fputs("data", file);
+	put32(file, dataBytes);
+	for (float sample : samples) {
+		std::uint32_t bits = 0;
+		std::memcpy(&bits, &sample, sizeof bits);
+		put32(file, bits);
+	}
 	ASSERT_EQ(std::fclose(file), 0) << path;
 }
 

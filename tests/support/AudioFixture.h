@@ -44,5 +44,7 @@ void appendTone(std::vector<float>* samples, double hz, double amplitude, double
 
 // A mono 16-bit PCM WAV file; fails the current test when it cannot be written.
 void writeWav(const std::string& path, const std::vector<float>& samples);
+// A mono 32-bit float WAV file, which carries every sample as it is: NaN, infinities, offsets.
+void writeFloatWav(const std::string& path, const std::vector<float>& samples);
 
 }  // namespace audiofixture

@@ -33,15 +33,47 @@ double settledConfidence(const std::vector<double>& beats, const std::vector<dou
 }  // namespace
 
 AudioAnalyser::AudioAnalyser(AudioBand band, int sampleRate, const TempoRange& tempos)
-	: sampleRate_(sampleRate), tempos_(tempos), level_(band, sampleRate), bass_(AudioBand::Bass, sampleRate),
-	  treble_(AudioBand::Treble, sampleRate), tracker_(sampleRate)
+	: sampleRate_(sampleRate), tempos_(tempos), band_(band), cleaner_(sampleRate),
+	  bass_(AudioBand::Bass, sampleRate, MeterKeeps{ true, true }),
+	  treble_(AudioBand::Treble, sampleRate, MeterKeeps{ false, true }), tracker_(sampleRate)
 {
+	if (band != AudioBand::Bass && band != AudioBand::Treble)
+		otherLevel_.emplace(band, sampleRate);
 }
 
-void AudioAnalyser::feed(const float* samples, std::size_t count)
+const LoudnessMeter* AudioAnalyser::meterOf(AudioBand band) const
 {
+	if (band == AudioBand::Bass)
+		return &bass_;
+	if (band == AudioBand::Treble)
+		return &treble_;
+	return band == band_ ? &*otherLevel_ : nullptr;
+}
+
+LoudnessEnvelope AudioAnalyser::takeEnvelope(AudioBand band)
+{
+	LoudnessMeter* meter = band == AudioBand::Bass ? &bass_ : band == AudioBand::Treble ? &treble_ : &*otherLevel_;
+	return meter->takeEnvelope();
+}
+
+const LoudnessMeter& AudioAnalyser::levelMeter() const
+{
+	return *meterOf(band_);
+}
+
+std::size_t AudioAnalyser::heldBytes() const
+{
+	const std::size_t beats = (tracker_.beats().capacity() + tracker_.confidences().capacity()
+		+ tracker_.onsets().capacity()) * sizeof(double);
+	return bass_.heldBytes() + treble_.heldBytes() + (otherLevel_ ? otherLevel_->heldBytes() : 0) + beats;
+}
+
+void AudioAnalyser::feed(const float* raw, std::size_t count)
+{
+	const float* samples = cleaner_.clean(raw, count);
 	samples_ += count;
-	level_.feed(samples, count);
+	if (otherLevel_)
+		otherLevel_->feed(samples, count);
 	bass_.feed(samples, count);
 	treble_.feed(samples, count);
 	tracker_.feed(samples, count);
@@ -51,11 +83,12 @@ AudioAnalysis AudioAnalyser::finish() const
 {
 	AudioAnalysis analysis;
 	analysis.seconds = static_cast<double>(samples_) / sampleRate_;
-	analysis.level = level_.envelope();
+	analysis.nonFiniteSamples = cleaner_.nonFinite();
+	analysis.level = levelMeter().envelope();
 	analysis.beats = tracker_.beats();
 	analysis.confidence = settledConfidence(analysis.beats, tracker_.confidences(), 0.0, analysis.seconds);
-	analysis.strikes.kicks = findTransients(bass_, bandDelaySeconds(AudioBand::Bass));
-	analysis.strikes.backbeats = findTransients(treble_, bandDelaySeconds(AudioBand::Treble));
+	analysis.strikes.kicks = bass_.transients(bandDelaySeconds(AudioBand::Bass));
+	analysis.strikes.backbeats = treble_.transients(bandDelaySeconds(AudioBand::Treble));
 	analysis.tempos = tempos_;
 	const std::optional<BeatFit> tracked = fitBeats(analysis.beats);
 	if (!tracked)

@@ -7,6 +7,7 @@
 #include "tools/audio/BeatTracker.h"
 #include "tools/audio/KickGrid.h"
 #include "tools/audio/Loudness.h"
+#include "tools/audio/SoundCleaner.h"
 
 #include <optional>
 #include <string>
@@ -27,12 +28,14 @@ struct AudioAnalysis {
 	// The tempo the track beats at when `tempos` leaves it out and `grid`, if any, is a stand-in
 	// in range that fits it less well.
 	std::optional<double> bpmLeftOut;
+	long nonFiniteSamples = 0;     // NaN or infinite, heard as silence
 };
 
 // Below this the tracker's tempo is more guess than measurement, and the render says so.
 constexpr double kLowConfidence = 0.3;
 
-// Takes a track's samples in order, as they are decoded, and analyses them all at the end.
+// Takes a track's samples in order, as they are decoded, and analyses them all at the end. It
+// hears them through a SoundCleaner: no sample that is not a number, and no offset.
 class AudioAnalyser {
 public:
 	AudioAnalyser(AudioBand band, int sampleRate, const TempoRange& tempos = {});
@@ -40,13 +43,26 @@ public:
 	void feed(const float* samples, std::size_t count);
 	AudioAnalysis finish() const;
 
+	// The meter it keeps of `band`, for an overview to show without hearing the band twice; null
+	// for a band it does not measure.
+	const LoudnessMeter* meterOf(AudioBand band) const;
+	// The envelope of `band`, one it measures, letting go of what its meter kept: for an overview
+	// done with the analyser.
+	LoudnessEnvelope takeEnvelope(AudioBand band);
+	// Bytes it holds for what it was fed, beside the beats: what a long track costs.
+	std::size_t heldBytes() const;
+
 private:
+	const LoudnessMeter& levelMeter() const;
+
 	int sampleRate_;
 	TempoRange tempos_;
+	AudioBand band_;
 	std::size_t samples_ = 0;
-	LoudnessMeter level_;
+	SoundCleaner cleaner_;
 	LoudnessMeter bass_;    // where the kicks strike, whichever band drives the level
 	LoudnessMeter treble_;  // where the claps and snares of the backbeat strike
+	std::optional<LoudnessMeter> otherLevel_;  // the level's band, when neither of those
 	BeatTracker tracker_;
 };
 

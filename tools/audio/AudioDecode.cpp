@@ -1,9 +1,11 @@
 #include "tools/audio/AudioDecode.h"
 
 #include "tools/base/ChildProcess.h"
+#include "tools/base/StopSignal.h"
 #include "tools/output/Ffmpeg.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +16,14 @@ namespace {
 
 // Whatever ffmpeg says about a file it cannot read, kept short enough for one message.
 constexpr std::size_t kMaxDiagnostic = 400;
+
+// What ffmpeg says of a file with no sound to decode (a silent video, a picture), in its two
+// wordings: with -vn and nothing left, and with a map that matches nothing.
+bool saysNoAudioStream(const std::string& diagnostic)
+{
+	return diagnostic.find("does not contain any stream") != std::string::npos
+		|| diagnostic.find("matches no streams") != std::string::npos;
+}
 
 // Whole samples from the decoder's bytes as they come; a sample split across reads waits for
 // the rest.
@@ -60,9 +70,20 @@ bool decodeAudio(const std::string& path, const SampleSink& sink, std::string* e
 		return false;
 
 	SampleAssembler samples(sink);
-	const std::string diagnostic =
-		child->readAll([&samples](const char* bytes, std::size_t count) { samples.add(bytes, count); }, 64 * kMaxDiagnostic);
+	const std::string diagnostic = child->readAll(
+		[&samples](const char* bytes, std::size_t count) { samples.add(bytes, count); }, 64 * kMaxDiagnostic, stopAsked);
+	// A long track takes minutes; a stop asked for ends the decoding, and ffmpeg with it.
+	if (stopAsked()) {
+		child->stop(SIGKILL);
+		child->wait();
+		*error = std::string("stopped by ") + stopSignalName(stopSignal()) + " while reading " + path;
+		return false;
+	}
 	const int status = child->wait();
+	if (status != 0 && saysNoAudioStream(diagnostic)) {
+		*error = path + " holds no audio stream";
+		return false;
+	}
 	if (status != 0) {
 		const std::string said = lastLine(diagnostic, kMaxDiagnostic);
 		*error = "ffmpeg cannot decode " + path + (said.empty() ? "" : ": " + said);

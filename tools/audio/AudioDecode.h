@@ -16,7 +16,8 @@ using SampleSink = std::function<void(const float* samples, std::size_t count)>;
 
 // Streams the whole track, mixed to mono at kAnalysisSampleRate, into `sink`. False with an
 // error naming the file: missing, unreadable, not audio, or ffmpeg absent. With `channels` of
-// 2, the samples come as interleaved stereo, for playing rather than analysis.
+// 2, the samples come as interleaved stereo, for playing rather than analysis. A stop signal
+// (StopSignal) ends it early, false with an error that says so.
 bool decodeAudio(const std::string& path, const SampleSink& sink, std::string* error, int channels = 1);
 
 }  // namespace tools::audio

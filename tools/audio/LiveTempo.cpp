@@ -14,7 +14,7 @@ constexpr double kFewestSpannedBeats = 4.0;
 
 }  // namespace
 
-LiveTempo::LiveTempo(int sampleRate) : tracker_(sampleRate), sampleRate_(sampleRate)
+LiveTempo::LiveTempo(int sampleRate) : cleaner_(sampleRate), tracker_(sampleRate), sampleRate_(sampleRate)
 {
 }
 
@@ -26,7 +26,7 @@ double LiveTempo::heardSeconds() const
 void LiveTempo::feed(const float* samples, std::size_t count)
 {
 	samplesHeard_ += static_cast<long>(count);
-	tracker_.feed(samples, count, [this](bool beat) {
+	tracker_.feed(cleaner_.clean(samples, count), count, [this](bool beat) {
 		const double trackerBpm = tracker_.bpm();
 		confidence_ = tracker_.confidence();
 		if (beat && trackerBpm > 0.0) {
@@ -34,7 +34,8 @@ void LiveTempo::feed(const float* samples, std::size_t count)
 			recent_[static_cast<std::size_t>(beats_) % kBeatsKept] = lastBeat_;
 			++beats_;
 		}
-		bpm_ = trackerBpm > 0.0 ? tempoFromBeats(trackerBpm) : 0.0;
+		// aubio names a tempo even for silence; without a beat heard it is none.
+		bpm_ = trackerBpm > 0.0 && beats_ > 0 ? tempoFromBeats(trackerBpm) : 0.0;
 	});
 }
 

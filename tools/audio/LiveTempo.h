@@ -3,6 +3,7 @@
 // is, and the beats it hears, counted four to a bar from the first.
 
 #include "tools/audio/AubioTempo.h"
+#include "tools/audio/SoundCleaner.h"
 #include "tools/base/Timing.h"
 
 #include <array>
@@ -15,11 +16,12 @@ class LiveTempo {
 public:
 	explicit LiveTempo(int sampleRate);
 
+	// Samples that are not numbers count as silence, and an offset is taken away, as for a track.
 	void feed(const float* samples, std::size_t count);
 
 	// Seconds of sound fed so far: the stream's own clock.
 	double heardSeconds() const;
-	// The tempo: aubio's, made finer by the spacing of the beats it placed; 0 until it has one.
+	// The tempo: aubio's, made finer by the spacing of the beats it placed; 0 until it has placed one.
 	double bpm() const { return bpm_; }
 	// Its confidence in that tempo: about 1 or more on a steady beat, near 0 on none.
 	double confidence() const { return confidence_; }
@@ -36,6 +38,7 @@ private:
 
 	static constexpr std::size_t kBeatsKept = 16;
 
+	SoundCleaner cleaner_;
 	AubioTempo tracker_;
 	int sampleRate_;
 	long samplesHeard_ = 0;

@@ -8,6 +8,9 @@ namespace {
 
 // About 1.5 ms at 44.1 kHz: far finer than a frame, coarse enough to keep an hour small.
 constexpr int kBlockSamples = 64;
+// A level is kept every this many blocks (about 5.8 ms): still several a frame at 120 fps, and
+// ten hours of one band in 25 MB.
+constexpr std::size_t kLevelEveryBlocks = 4;
 // Long enough to hold two periods of a 40 Hz bass note, so RMS does not ripple with the wave.
 constexpr double kWindowSeconds = 0.05;
 constexpr double kAttackSeconds = 0.01;
@@ -26,27 +29,32 @@ constexpr int kMemoryEveryBlocks = 32;
 
 float LoudnessEnvelope::levelAt(double seconds, double gain) const
 {
-	if (normalised_.empty())
+	if (!normalised_ || normalised_->empty())
 		return 0.0f;
-	// Block i holds the loudness around its middle, (i + 0.5) blocks in.
-	const double position = seconds / blockSeconds_ - 0.5;
-	const double last = static_cast<double>(normalised_.size() - 1);
+	const std::vector<float>& normalised = *normalised_;
+	const double position = (seconds - firstSeconds_) / stepSeconds_;
+	const double last = static_cast<double>(normalised.size() - 1);
 	double value;
 	if (position <= 0.0) {
-		value = normalised_.front();
+		value = normalised.front();
 	} else if (position >= last) {
-		const double after = (position - last) * blockSeconds_;
-		value = normalised_.back() * std::exp(-after / kReleaseSeconds);
+		const double after = (position - last) * stepSeconds_;
+		value = normalised.back() * std::exp(-after / kReleaseSeconds);
 	} else {
 		const std::size_t below = static_cast<std::size_t>(position);
 		const double t = position - static_cast<double>(below);
-		value = normalised_[below] * (1.0 - t) + normalised_[below + 1] * t;
+		value = normalised[below] * (1.0 - t) + normalised[below + 1] * t;
 	}
 	return static_cast<float>(std::clamp(value * gain, 0.0, 1.0));
 }
 
-LoudnessMeter::LoudnessMeter(AudioBand band, int sampleRate) : filter_(band, sampleRate), sampleRate_(sampleRate)
+LoudnessMeter::LoudnessMeter(AudioBand band, int sampleRate, MeterKeeps keeps)
+	: filter_(band, sampleRate), sampleRate_(sampleRate),
+	  half_(static_cast<std::size_t>(std::max(1L, std::lround(kWindowSeconds / blockSeconds() / 2.0)))),
+	  recent_(2 * half_ + 1, 0.0), follower_(blockSeconds()), keepsPower_(keeps.power)
 {
+	if (keeps.transients)
+		transients_.emplace(blockSeconds());
 }
 
 double LoudnessMeter::blockSeconds() const
@@ -60,59 +68,105 @@ void LoudnessMeter::feed(const float* samples, std::size_t count)
 		const double x = filter_.process(samples[i]);
 		sum_ += x * x;
 		if (++inBlock_ == kBlockSamples) {
-			powerSums_.push_back(powerSums_.back() + sum_ / kBlockSamples);
+			endBlock(sum_ / kBlockSamples);
 			sum_ = 0.0;
 			inBlock_ = 0;
 		}
 	}
 }
 
-double LoudnessMeter::rmsBetween(double from, double to) const
+double LoudnessMeter::windowMean(std::size_t first, std::size_t end) const
 {
-	const long blocks = static_cast<long>(powerSums_.size()) - 1;
-	const long first = std::clamp(static_cast<long>(std::floor(from / blockSeconds())), 0L, blocks);
-	const long end = std::clamp(static_cast<long>(std::ceil(to / blockSeconds())), 0L, blocks);
-	if (end <= first)
-		return 0.0;
-	const double mean = (powerSums_[static_cast<std::size_t>(end)] - powerSums_[static_cast<std::size_t>(first)])
-		/ static_cast<double>(end - first);
-	return std::sqrt(std::max(mean, 0.0));
+	double sum = 0.0;
+	for (std::size_t at = first; at < end; ++at)
+		sum += recent_[at % recent_.size()];
+	return sum / static_cast<double>(end - first);
 }
 
-double LoudnessMeter::powerOfBlocks(std::size_t first, std::size_t end) const
+// Block `block`'s level from the RMS over a window centred on it, so a swell shows on the frame
+// that hears it; kept for every kLevelEveryBlocks-th block.
+void LoudnessMeter::keepLevel(std::size_t block, double meanSquare, LevelFollower* follower,
+	std::deque<float>* levels) const
 {
-	end = std::min(end, blocks());
+	const double level = follower->follow(std::sqrt(std::max(meanSquare, 0.0)));
+	if (block % kLevelEveryBlocks == 0)
+		levels->push_back(static_cast<float>(level));
+}
+
+void LoudnessMeter::endBlock(double meanSquare)
+{
+	recent_[blocks_ % recent_.size()] = meanSquare;
+	++blocks_;
+	// A block's window is whole once the blocks after it have come.
+	if (blocks_ > half_) {
+		const std::size_t block = levelled_++;
+		keepLevel(block, windowMean(block > half_ ? block - half_ : 0, blocks_), &follower_, &levels_);
+	}
+	if (keepsPower_) {
+		powerSum_ += meanSquare;
+		if (blocks_ % kLevelEveryBlocks == 0) {
+			power_.push_back(static_cast<float>(powerSum_ / kLevelEveryBlocks));
+			powerSum_ = 0.0;
+		}
+	}
+	if (transients_)
+		transients_->addBlock(meanSquare);
+}
+
+double LoudnessMeter::rmsBetween(double from, double to) const
+{
+	const double step = blockSeconds() * kLevelEveryBlocks;
+	const long steps = static_cast<long>(power_.size());
+	const long first = std::clamp(static_cast<long>(std::floor(from / step)), 0L, steps);
+	const long end = std::clamp(static_cast<long>(std::ceil(to / step)), 0L, steps);
 	if (end <= first)
 		return 0.0;
-	return std::max(0.0, powerSums_[end] - powerSums_[first]);
+	double sum = 0.0;
+	for (long at = first; at < end; ++at)
+		sum += power_[static_cast<std::size_t>(at)];
+	return std::sqrt(std::max(sum / static_cast<double>(end - first), 0.0));
+}
+
+std::vector<Transient> LoudnessMeter::transients(double delaySeconds) const
+{
+	return transients_ ? transients_->transients(delaySeconds) : std::vector<Transient>();
+}
+
+LoudnessEnvelope LoudnessMeter::takeEnvelope()
+{
+	LoudnessEnvelope taken = envelope();
+	std::deque<float>().swap(levels_);
+	return taken;
+}
+
+std::size_t LoudnessMeter::heldBytes() const
+{
+	return (levels_.size() + power_.size()) * sizeof(float) + recent_.size() * sizeof(double);
 }
 
 LoudnessEnvelope LoudnessMeter::envelope() const
 {
-	const long blocks = static_cast<long>(powerSums_.size()) - 1;
-	if (blocks <= 0)
+	if (blocks_ == 0)
 		return {};
-	const double block = blockSeconds();
-	const long half = std::max(1L, std::lround(kWindowSeconds / block / 2.0));
-	LevelFollower follower(block);
+	// The last blocks' windows end with the track.
+	std::deque<float> tail;
+	LevelFollower follower = follower_;
+	for (std::size_t block = levelled_; block < blocks_; ++block)
+		keepLevel(block, windowMean(block > half_ ? block - half_ : 0, blocks_), &follower, &tail);
+	std::vector<float> level;
+	level.reserve(levels_.size() + tail.size());
+	level.insert(level.end(), levels_.begin(), levels_.end());
+	level.insert(level.end(), tail.begin(), tail.end());
 
-	// RMS over a window centred on each block, so a swell shows on the frame that hears it.
-	std::vector<float> level(static_cast<std::size_t>(blocks));
-	for (long i = 0; i < blocks; ++i) {
-		const long first = std::max(0L, i - half);
-		const long end = std::min(blocks, i + half + 1);
-		const double mean = (powerSums_[static_cast<std::size_t>(end)] - powerSums_[static_cast<std::size_t>(first)])
-			/ static_cast<double>(end - first);
-		level[static_cast<std::size_t>(i)] = static_cast<float>(follower.follow(std::sqrt(std::max(mean, 0.0))));
-	}
-
+	const double step = blockSeconds() * kLevelEveryBlocks;
+	const double first = blockSeconds() / 2.0;  // block 0 holds the loudness around its middle
 	std::vector<float> ranked = level;
 	const std::optional<float> loud = loudReference(ranked);
 	if (!loud)
-		return LoudnessEnvelope(std::vector<float>(level.size(), 0.0f), block);
+		return LoudnessEnvelope(std::vector<float>(level.size(), 0.0f), step, first);
 	for (float& value : level)
 		value /= *loud;
-	return LoudnessEnvelope(std::move(level), block);
+	return LoudnessEnvelope(std::move(level), step, first);
 }
 
 LevelFollower::LevelFollower(double stepSeconds)
@@ -128,22 +182,27 @@ double LevelFollower::follow(double rms)
 
 std::optional<float> loudReference(std::vector<float>& levels)
 {
-	if (levels.empty())
-		return std::nullopt;
-	const float peak = *std::max_element(levels.begin(), levels.end());
-	if (peak <= kSilentRms)
+	// A level that is not a number says nothing of how loud the track is.
+	float peak = 0.0f;
+	for (const float value : levels) {
+		if (std::isfinite(value))
+			peak = std::max(peak, value);
+	}
+	if (!(peak > kSilentRms))
 		return std::nullopt;
 	// The sounding values to the front, then the percentile among them.
-	const auto soundingEnd = std::partition(
-		levels.begin(), levels.end(), [peak](float value) { return value > peak * kSoundingFraction; });
+	const auto soundingEnd = std::partition(levels.begin(), levels.end(),
+		[peak](float value) { return std::isfinite(value) && value > peak * kSoundingFraction; });
 	const std::size_t sounding = static_cast<std::size_t>(soundingEnd - levels.begin());
+	if (sounding == 0)
+		return std::nullopt;
 	const std::size_t rank = static_cast<std::size_t>(kLoudPercentile * static_cast<double>(sounding - 1));
 	std::nth_element(levels.begin(), levels.begin() + static_cast<long>(rank), soundingEnd);
 	return levels[rank];
 }
 
 LiveLoudness::LiveLoudness(AudioBand band, int sampleRate)
-	: filter_(band, sampleRate), follower_(static_cast<double>(kBlockSamples) / sampleRate)
+	: cleaner_(sampleRate), filter_(band, sampleRate), follower_(static_cast<double>(kBlockSamples) / sampleRate)
 {
 	const double block = static_cast<double>(kBlockSamples) / sampleRate;
 	const long half = std::max(1L, std::lround(kWindowSeconds / block / 2.0));
@@ -156,7 +215,7 @@ LiveLoudness::LiveLoudness(AudioBand band, int sampleRate)
 void LiveLoudness::feed(const float* samples, std::size_t count)
 {
 	for (std::size_t i = 0; i < count; ++i) {
-		const double x = filter_.process(samples[i]);
+		const double x = filter_.process(cleaner_.clean(samples[i]));
 		sum_ += x * x;
 		if (++inBlock_ == kBlockSamples) {
 			endBlock(sum_ / kBlockSamples);

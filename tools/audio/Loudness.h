@@ -3,8 +3,12 @@
 // slower release, scaled so the loud parts of the track sit at about 1.
 
 #include "tools/audio/AudioBand.h"
+#include "tools/audio/SoundCleaner.h"
+#include "tools/audio/Transients.h"
 
 #include <cstddef>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -14,19 +18,21 @@ namespace tools::audio {
 class LoudnessEnvelope {
 public:
 	LoudnessEnvelope() = default;
-	LoudnessEnvelope(std::vector<float> normalised, double blockSeconds)
-		: normalised_(std::move(normalised)), blockSeconds_(blockSeconds) {}
+	// `normalised[k]` is the loudness at firstSeconds + k * stepSeconds.
+	LoudnessEnvelope(std::vector<float> normalised, double stepSeconds, double firstSeconds)
+		: normalised_(std::make_shared<const std::vector<float>>(std::move(normalised))), stepSeconds_(stepSeconds),
+		  firstSeconds_(firstSeconds) {}
 
 	// Loudness at `seconds` from the start of the track, times `gain`, within 0 to 1. Read between
-	// analysis blocks, so a frame's own time decides. Before the start it holds the first value;
-	// after the end it falls away as the release would in silence.
+	// the values kept, so a frame's own time decides. Before the first it holds the first value;
+	// after the last it falls away as the release would in silence.
 	float levelAt(double seconds, double gain = 1.0) const;
 
-	double seconds() const { return static_cast<double>(normalised_.size()) * blockSeconds_; }
-
 private:
-	std::vector<float> normalised_;  // 1 is the loud parts of the track
-	double blockSeconds_ = 0.0;
+	// 1 is the loud parts of the track. Shared by copies: ten hours of a band are 25 MB.
+	std::shared_ptr<const std::vector<float>> normalised_;
+	double stepSeconds_ = 0.0;
+	double firstSeconds_ = 0.0;
 };
 
 // The attack and release every Audio Level shares, applied a step of `stepSeconds` at a time:
@@ -46,30 +52,54 @@ private:
 // silences do not count; none when all are silent. Reorders `levels`.
 std::optional<float> loudReference(std::vector<float>& levels);
 
-// Takes a track's samples in order and keeps the mean square of its band per short block.
+// Takes a track's samples in order and keeps what a track's analysis needs of its band, a few
+// bytes every few milliseconds however long the track: the level every kLevelEveryBlocks blocks,
+// and on request the power as often (for rmsBetween) and the transients.
+struct MeterKeeps {
+	bool power = false;
+	bool transients = false;
+};
+
 class LoudnessMeter {
 public:
-	LoudnessMeter(AudioBand band, int sampleRate);
+	LoudnessMeter(AudioBand band, int sampleRate, MeterKeeps keeps = MeterKeeps());
 
 	void feed(const float* samples, std::size_t count);
 
 	// The envelope of everything fed so far.
 	LoudnessEnvelope envelope() const;
-	// RMS of the band between two times in seconds (clipped to the track); 0 where there is none.
+	// The same, letting go of the levels kept, for a meter fed its last.
+	LoudnessEnvelope takeEnvelope();
+	// RMS of the band between two times in seconds (clipped to the track, to the power's steps);
+	// 0 where there is none, or when the power was not kept.
 	double rmsBetween(double from, double to) const;
+	// The band's transients (TransientFinder); none when they were not asked for.
+	std::vector<Transient> transients(double delaySeconds) const;
 
 	double blockSeconds() const;
-	// Whole blocks measured so far, and the sum of the mean squares of blocks [first, end); none
-	// past the last.
-	std::size_t blocks() const { return powerSums_.size() - 1; }
-	double powerOfBlocks(std::size_t first, std::size_t end) const;
+	// Bytes the meter holds for what it was fed: what a long track costs.
+	std::size_t heldBytes() const;
 
 private:
+	void endBlock(double meanSquare);
+	void keepLevel(std::size_t block, double meanSquare, LevelFollower* follower, std::deque<float>* levels) const;
+	double windowMean(std::size_t first, std::size_t end) const;
+
 	BandFilter filter_;
 	int sampleRate_;
 	double sum_ = 0.0;     // squares of the block being filled
 	int inBlock_ = 0;
-	std::vector<double> powerSums_{ 0.0 };  // running total of each whole block's mean square
+	std::size_t blocks_ = 0;
+	std::size_t half_;     // blocks either side of one in its RMS window
+	std::vector<double> recent_;  // the latest blocks' mean squares, a ring as long as the window
+	LevelFollower follower_;
+	std::size_t levelled_ = 0;    // blocks [0, levelled_) have been through the follower
+	// Grown a piece at a time: a track of hours never holds twice its levels while they grow.
+	std::deque<float> levels_;    // the level of every kLevelEveryBlocks-th block
+	bool keepsPower_;
+	double powerSum_ = 0.0;
+	std::deque<float> power_;     // the mean square over each kLevelEveryBlocks blocks
+	std::optional<TransientFinder> transients_;
 };
 
 // The loudness of sound as it arrives, for a live input: the band, window, attack and release of
@@ -81,6 +111,7 @@ public:
 
 	LiveLoudness(AudioBand band, int sampleRate);
 
+	// Samples that are not numbers count as silence, and an offset is taken away, as for a track.
 	void feed(const float* samples, std::size_t count);
 	// The latest loudness times `gain`, within 0 to 1; 0 until something louder than silence is heard.
 	float level(double gain = 1.0) const;
@@ -88,6 +119,7 @@ public:
 private:
 	void endBlock(double meanSquare);
 
+	SoundCleaner cleaner_;
 	BandFilter filter_;
 	LevelFollower follower_;
 	double sum_ = 0.0;

@@ -1,6 +1,7 @@
 #include "tools/audio/RenderAudio.h"
 
 #include "tools/audio/AudioDecode.h"
+#include "tools/audio/TrackLength.h"
 #include "tools/params/ParamSettings.h"
 
 #include <algorithm>
@@ -32,6 +33,9 @@ std::optional<RenderAudio> RenderAudio::prepare(const AudioOptions& options, std
 	std::optional<AudioAnalysis> analysis = analyseAudioFile(options.file, options.band, options.tempos, error);
 	if (!analysis)
 		return std::nullopt;
+	const std::optional<double> stated = probeTrackSeconds(options.file, error);
+	if (!stated)
+		return std::nullopt;
 	// Other bands take a second pass over the track, only for the maps that name them: the
 	// decoding costs a fraction of a second beside minutes of drawing.
 	std::vector<BandLevel> bandLevels;
@@ -40,7 +44,9 @@ std::optional<RenderAudio> RenderAudio::prepare(const AudioOptions& options, std
 		std::vector<LoudnessMeter> meters;
 		for (const AudioBand band : bands)
 			meters.emplace_back(band, kAnalysisSampleRate);
-		const auto feed = [&meters](const float* samples, std::size_t count) {
+		SoundCleaner cleaner(kAnalysisSampleRate);
+		const auto feed = [&meters, &cleaner](const float* raw, std::size_t count) {
+			const float* samples = cleaner.clean(raw, count);
 			for (LoudnessMeter& meter : meters)
 				meter.feed(samples, count);
 		};
@@ -54,13 +60,13 @@ std::optional<RenderAudio> RenderAudio::prepare(const AudioOptions& options, std
 	cues.bpm = bpm;
 	cues.beatOffset = options.beatOffset;
 	cues.firstBeat = options.firstBeat;
-	return RenderAudio(options.file, TrackCues(std::move(*analysis), cues), bpm && options.firstBeat, options,
+	return RenderAudio(options.file, TrackCues(std::move(*analysis), cues), *stated, bpm && options.firstBeat, options,
 		std::move(bandLevels));
 }
 
 long RenderAudio::framesFor(double fps) const
 {
-	return framesCovering(cues_.analysis().seconds, fps);
+	return framesCovering(statedSeconds_, fps);
 }
 
 void RenderAudio::attach(const std::vector<host::ParamDesc>& params, const std::function<bool(FFUInt32 index)>& userSets)
@@ -154,6 +160,12 @@ std::string RenderAudio::summary() const
 {
 	const std::string line = trackSummary(file_, cues_);
 	return cues_.grid() ? line : line + ": Beat Pulse keeps the plugin's own tempo";
+}
+
+std::optional<std::string> RenderAudio::soundWarning() const
+{
+	const long count = cues_.analysis().nonFiniteSamples;
+	return count > 0 ? std::optional<std::string>(nonFiniteWarning(file_, count)) : std::nullopt;
 }
 
 std::optional<std::string> RenderAudio::warning() const

@@ -24,7 +24,8 @@ public:
 	// Decodes and analyses the track. `bpm` replaces the tracked tempo. None with an error.
 	static std::optional<RenderAudio> prepare(const AudioOptions& options, std::optional<double> bpm, std::string* error);
 
-	// Frames that cover the whole track at `fps`.
+	// Frames that cover the whole track at `fps`, as long as its file says it is (probeTrackSeconds),
+	// so --count-frames, which reads only that, gives the same number.
 	long framesFor(double fps) const;
 
 	// Finds the level's parameter. `userSets` says whether the user set or keyed a parameter
@@ -58,6 +59,8 @@ public:
 	// One line when the tracker was unsure of the tempo the grid is built on; none when it was
 	// sure, or when the grid is wholly the user's.
 	std::optional<std::string> warning() const;
+	// One line when some samples were not numbers and were heard as silence.
+	std::optional<std::string> soundWarning() const;
 
 private:
 	// The loudness of a band other than --audio-band's, for the maps that name one.
@@ -66,9 +69,10 @@ private:
 		LoudnessEnvelope level;
 	};
 
-	RenderAudio(std::string file, TrackCues cues, bool gridByHand, const AudioOptions& options,
+	RenderAudio(std::string file, TrackCues cues, double statedSeconds, bool gridByHand, const AudioOptions& options,
 		std::vector<BandLevel> bandLevels)
-		: file_(std::move(file)), cues_(std::move(cues)), gridByHand_(gridByHand), gain_(options.gain),
+		: file_(std::move(file)), cues_(std::move(cues)), statedSeconds_(statedSeconds), gridByHand_(gridByHand),
+		  gain_(options.gain),
 		  band_(options.band), mapTexts_(options.maps), bandLevels_(std::move(bandLevels)) {}
 
 	float mapLevelAt(AudioBand band, double seconds) const;
@@ -76,6 +80,7 @@ private:
 
 	std::string file_;
 	TrackCues cues_;
+	double statedSeconds_;  // the file's own word on its length
 	bool gridByHand_;  // --bpm and --first-beat both given
 	double gain_;
 	AudioBand band_;

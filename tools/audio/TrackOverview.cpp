@@ -3,6 +3,7 @@
 #include "tools/audio/AudioDecode.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -13,6 +14,10 @@ namespace {
 // one or more, and an hour stays a few megabytes.
 constexpr std::size_t kWaveBlockSamples = 256;
 
+// Past this many blocks (25 minutes of short ones), neighbours merge and blocks grow twice as
+// long: a track of hours still draws finer than a picture's columns, in a few megabytes.
+constexpr std::size_t kMostWaveBlocks = 1 << 18;
+
 class WaveformMeter {
 public:
 	void feed(const float* samples, std::size_t count)
@@ -20,7 +25,7 @@ public:
 		for (std::size_t i = 0; i < count; ++i) {
 			low_ = std::min(low_, samples[i]);
 			high_ = std::max(high_, samples[i]);
-			if (++inBlock_ == kWaveBlockSamples)
+			if (++inBlock_ == blockSamples_)
 				closeBlock();
 		}
 	}
@@ -29,7 +34,7 @@ public:
 	{
 		if (inBlock_ > 0)
 			closeBlock();
-		wave_.blockSeconds = static_cast<double>(kWaveBlockSamples) / sampleRate;
+		wave_.blockSeconds = static_cast<double>(blockSamples_) / sampleRate;
 		return std::move(wave_);
 	}
 
@@ -38,12 +43,27 @@ private:
 	{
 		wave_.lowest.push_back(low_);
 		wave_.highest.push_back(high_);
+		if (wave_.lowest.size() == kMostWaveBlocks)
+			mergeNeighbours();
 		low_ = 0.0f;
 		high_ = 0.0f;
 		inBlock_ = 0;
 	}
 
+	void mergeNeighbours()
+	{
+		const std::size_t half = wave_.lowest.size() / 2;
+		for (std::size_t at = 0; at < half; ++at) {
+			wave_.lowest[at] = std::min(wave_.lowest[2 * at], wave_.lowest[2 * at + 1]);
+			wave_.highest[at] = std::max(wave_.highest[2 * at], wave_.highest[2 * at + 1]);
+		}
+		wave_.lowest.resize(half);
+		wave_.highest.resize(half);
+		blockSamples_ *= 2;
+	}
+
 	Waveform wave_;
+	std::size_t blockSamples_ = kWaveBlockSamples;
 	float low_ = 0.0f;
 	float high_ = 0.0f;
 	std::size_t inBlock_ = 0;
@@ -63,16 +83,23 @@ float TrackOverview::bandLevelAt(AudioBand which, double seconds) const
 
 std::optional<TrackOverview> overviewTrack(const AudioOptions& options, std::optional<double> bpm, std::string* error)
 {
-	// The analyser is what the render runs; the meters beside it hear the other bands.
+	// The analyser is what the render runs; the meters beside it hear the bands it does not
+	// measure itself, and the waveform, as cleaned as the analyser hears it.
 	AudioAnalyser analyser(options.band, kAnalysisSampleRate, options.tempos);
-	std::vector<LoudnessMeter> meters;
-	for (AudioBand band : kShownBands)
-		meters.emplace_back(band, kAnalysisSampleRate);
+	std::array<std::optional<LoudnessMeter>, kShownBands.size()> meters;
+	for (std::size_t at = 0; at < kShownBands.size(); ++at) {
+		if (!analyser.meterOf(kShownBands[at]))
+			meters[at].emplace(kShownBands[at], kAnalysisSampleRate);
+	}
 	WaveformMeter wave;
-	const SampleSink sink = [&](const float* samples, std::size_t count) {
-		analyser.feed(samples, count);
-		for (LoudnessMeter& meter : meters)
-			meter.feed(samples, count);
+	SoundCleaner cleaner(kAnalysisSampleRate);
+	const SampleSink sink = [&](const float* raw, std::size_t count) {
+		analyser.feed(raw, count);
+		const float* samples = cleaner.clean(raw, count);
+		for (std::optional<LoudnessMeter>& meter : meters) {
+			if (meter)
+				meter->feed(samples, count);
+		}
 		wave.feed(samples, count);
 	};
 	if (!decodeAudio(options.file, sink, error))
@@ -89,8 +116,14 @@ std::optional<TrackOverview> overviewTrack(const AudioOptions& options, std::opt
 	cues.firstBeat = options.firstBeat;
 	TrackOverview overview{ options.file, options.band, options.gain, TrackCues(std::move(analysis), cues), {},
 		wave.finish(kAnalysisSampleRate) };
-	for (std::size_t at = 0; at < meters.size(); ++at)
-		overview.bands[at] = meters[at].envelope();
+	// The level's band is the analysis's own envelope, shared; the others are handed over, each
+	// meter letting go of its levels as its envelope is made.
+	for (std::size_t at = 0; at < meters.size(); ++at) {
+		if (kShownBands[at] == options.band)
+			overview.bands[at] = overview.cues.analysis().level;
+		else
+			overview.bands[at] = meters[at] ? meters[at]->takeEnvelope() : analyser.takeEnvelope(kShownBands[at]);
+	}
 	return overview;
 }
 

@@ -19,6 +19,11 @@
 #include <utility>
 #include <new>
 #include <string>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 std::atomic<long> gAllocations{0};
@@ -206,13 +211,98 @@ int runWriting(const char* pluginPath, int frames)
 	return 0;
 }
 
+// `emberlich ARGS` run to its end: wall seconds and peak resident memory in MB, or -1 on failure.
+struct ToolCost {
+	double seconds = -1.0;
+	double peakMb = -1.0;
+};
+
+ToolCost runToolMeasured(const std::vector<std::string>& args)
+{
+	const char* tool = std::getenv("EMBERLICH_TOOL");
+	std::vector<std::string> command = { tool ? tool : EMBERLICH_TOOL_PATH };
+	command.insert(command.end(), args.begin(), args.end());
+	std::vector<char*> argv;
+	for (std::string& argument : command)
+		argv.push_back(&argument[0]);
+	argv.push_back(nullptr);
+	const auto start = std::chrono::steady_clock::now();
+	const pid_t child = fork();
+	if (child == 0) {
+		// What it prints is not the bench's to show.
+		const int nowhere = open("/dev/null", O_WRONLY);
+		if (nowhere >= 0)
+			dup2(nowhere, STDOUT_FILENO);
+		execv(argv[0], argv.data());
+		_exit(127);
+	}
+	int status = 0;
+	rusage usage {};
+	if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+		return {};
+	return { std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+		static_cast<double>(usage.ru_maxrss) / 1024.0 };
+}
+
+// What a long track costs the commands that read it: `analyse` (the whole analysis, as a render
+// with --audio runs it, plus every band and the waveform) and `render --count-frames`, on a
+// generated track of beeps a second apart, HOURS long.
+int runLongTrack(double hours)
+{
+	char folder[] = "/tmp/emberlich_bench_XXXXXX";
+	if (!mkdtemp(folder)) {
+		std::fprintf(stderr, "emberlich_bench: no temporary folder\n");
+		return 1;
+	}
+	const std::string track = std::string(folder) + "/long.flac";
+	char make[512];
+	// 8 kHz is plenty for beeps and keeps the file small; the tool resamples to its own rate.
+	std::snprintf(make, sizeof make,
+		"ffmpeg -v error -f lavfi -i 'sine=f=60:beep_factor=4:r=8000:d=%.0f' -c:a flac -y '%s'", hours * 3600.0,
+		track.c_str());
+	if (std::system(make) != 0) {
+		std::fprintf(stderr, "emberlich_bench: ffmpeg could not make the track\n");
+		return 1;
+	}
+	std::printf("%-28s %10s %14s\n", "command", "seconds", "peak RSS MB");
+	const std::string picture = std::string(folder) + "/analysis.png";
+	const std::string clip = std::string(folder) + "/clip.mp4";
+	const struct {
+		const char* label;
+		std::vector<std::string> args;
+	} commands[] = {
+		{ "analyse", { "analyse", track, "-o", picture, "--quiet" } },
+		{ "render --count-frames", { "render", "--audio", track, "--count-frames", "-o", clip } },
+	};
+	int failed = 0;
+	for (const auto& command : commands) {
+		const ToolCost cost = runToolMeasured(command.args);
+		if (cost.seconds < 0.0) {
+			std::fprintf(stderr, "emberlich_bench: %s failed\n", command.label);
+			failed = 1;
+			continue;
+		}
+		char label[64];
+		std::snprintf(label, sizeof label, "%s (%.3g h)", command.label, hours);
+		std::printf("%-28s %10.1f %14.1f\n", label, cost.seconds, cost.peakMb);
+		std::fflush(stdout);
+	}
+	std::error_code ignored;
+	std::filesystem::remove_all(folder, ignored);
+	return failed;
+}
+
 }  // namespace
 
 // emberlich_bench [PLUGIN]            frame time and allocations per frame, by size and quality
 // emberlich_bench --writing [FRAMES]  what reading back and writing frames adds to a render (the
 //                                     tool is $EMBERLICH_TOOL when set, to compare another build)
+// emberlich_bench --long-track [HOURS] time and peak memory of analyse and --count-frames on a
+//                                     generated track (default 10 hours; needs ffmpeg)
 int main(int argc, char** argv)
 {
+	if (argc > 1 && std::strcmp(argv[1], "--long-track") == 0)
+		return runLongTrack(argc > 2 && std::atof(argv[2]) > 0.0 ? std::atof(argv[2]) : 10.0);
 	if (argc > 1 && std::strcmp(argv[1], "--writing") == 0)
 		return runWriting(EMBERLICH_PLUGIN_PATH, argc > 2 ? std::max(1, std::atoi(argv[2])) : 10);
 	return run(argc > 1 ? argv[1] : EMBERLICH_PLUGIN_PATH);

@@ -4,13 +4,17 @@
 #include "tools/analyse/AnalysisPlot.h"
 #include "tools/analyse/FrameTable.h"
 #include "tools/audio/TrackOverview.h"
+#include "tools/audio/SoundCleaner.h"
 #include "tools/base/FileBeside.h"
+#include "tools/base/StopSignal.h"
 #include "tools/base/TextFile.h"
+#include "tools/base/SameFile.h"
 #include "tools/cli/AudioOptions.h"
 #include "tools/cli/Command.h"
 #include "tools/cli/SharedOptions.h"
 #include "tools/image/PngFile.h"
 #include "tools/output/OutputPath.h"
+#include "tools/output/WritesOver.h"
 
 #include <cstdio>
 
@@ -102,10 +106,20 @@ bool checkOutputs(const AnalyseOptions& options, std::string* error)
 	}
 	if (!checkFolderWritable(picture->folder, error))
 		return false;
+	const std::vector<NamedFile> track = { { "TRACK", options.audio } };
+	if (const std::optional<std::string> refusal = inputWrittenOver("-o", *picture, 0, 0, track)) {
+		*error = *refusal;
+		return false;
+	}
 	if (options.csv.empty())
 		return true;
-	if (options.csv == options.output) {
+	if (sameFile(options.csv, options.output)) {
 		*error = "--csv: the table needs a name other than the picture's";
+		return false;
+	}
+	const OutputPath table{ OutputKind::Png, options.csv, "csv", folderOf(options.csv) };
+	if (const std::optional<std::string> refusal = inputWrittenOver("--csv", table, 0, 0, track)) {
+		*error = *refusal;
 		return false;
 	}
 	return checkFolderWritable(folderOf(options.csv), error);
@@ -116,6 +130,10 @@ bool checkOutputs(const AnalyseOptions& options, std::string* error)
 void warnIfUnsure(const audio::TrackOverview& overview, const AnalyseOptions& options)
 {
 	const audio::AudioAnalysis& analysis = overview.cues.analysis();
+	if (analysis.nonFiniteSamples > 0 && !options.quiet) {
+		std::fprintf(stderr, "emberlich analyse: warning: %s\n",
+			audio::nonFiniteWarning(overview.file, analysis.nonFiniteSamples).c_str());
+	}
 	if (const std::optional<std::string> warning = overview.cues.rangeWarning(); warning && !options.quiet)
 		std::fprintf(stderr, "emberlich analyse: warning: %s\n", warning->c_str());
 	const bool gridByHand = options.bpm && options.audio.firstBeat;
@@ -133,14 +151,17 @@ public:
 
 	int run() override
 	{
+		catchStopSignals();
 		std::string error;
 		if (!checkOutputs(options_, &error))
 			fail(kExitUsage, error);
 		const std::unique_ptr<LabelFont> font = orFail(
 			LabelFont::open(defaultLabelFontPath(), plotLabelPixels(options_.size), &error), kExitFailed, error);
 		// A track that cannot be read is the command line's fault, as it is for a render.
-		const std::optional<audio::TrackOverview> overview =
-			orFail(audio::overviewTrack(options_.audio, options_.bpm, &error), kExitUsage, error);
+		const std::optional<audio::TrackOverview> overview = audio::overviewTrack(options_.audio, options_.bpm, &error);
+		failIfStopped();
+		if (!overview)
+			fail(kExitUsage, error);
 		warnIfUnsure(*overview, options_);
 		const std::string table = writeFiles(*overview, *font);
 		if (!options_.quiet) {
@@ -151,6 +172,13 @@ public:
 	}
 
 private:
+	// A track of hours takes minutes; a stop asked for meanwhile ends the command, writing nothing.
+	static void failIfStopped()
+	{
+		if (stopAsked())
+			fail(128 + stopSignal(), std::string("stopped by ") + stopSignalName(stopSignal()) + "; nothing was written");
+	}
+
 	// The picture and the table appear together or not at all: both are written beside their
 	// names before either takes the place of an older one. Returns the table's part of the
 	// closing line: " and FILE (N rows at R fps)", or empty without --csv.

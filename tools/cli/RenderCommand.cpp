@@ -1,5 +1,6 @@
 // `emberlich render`: stills, PNG sequences and clips of a source plugin, driven through plugMain.
 
+#include "tools/audio/TrackLength.h"
 #include "tools/base/FileBeside.h"
 #include "tools/base/ProgressBar.h"
 #include "tools/base/StopSignal.h"
@@ -209,18 +210,40 @@ private:
 		if (options_.audio.file.empty())
 			return std::nullopt;
 		std::string error;
-		std::optional<audio::RenderAudio> track =
-			orFail(audio::RenderAudio::prepare(options_.audio, options_.frame.bpm, &error), kExitUsage, error);
+		// Counting needs only the track's length, which its file states: no decoding, no analysis.
+		if (options_.countFrames) {
+			const std::optional<double> seconds = audio::probeTrackSeconds(options_.audio.file, &error);
+			if (!seconds)
+				failTrack(error);
+			if (!options_.audio.framesGiven && output.kind != OutputKind::Png)
+				options_.frames = audio::framesCovering(*seconds, options_.frame.fps);
+			return std::nullopt;
+		}
+		std::optional<audio::RenderAudio> track = audio::RenderAudio::prepare(options_.audio, options_.frame.bpm, &error);
+		if (!track)
+			failTrack(error);
 		if (!options_.audio.framesGiven && output.kind != OutputKind::Png)
 			options_.frames = track->framesFor(options_.frame.fps);
 		note(options_.frame, "track " + track->summary());
 		if (const std::optional<std::string> warning = track->warning())
+			note(options_.frame, "warning: " + *warning);
+		if (const std::optional<std::string> warning = track->soundWarning())
 			note(options_.frame, "warning: " + *warning);
 		if (!clipTakesAudio(output)) {
 			note(options_.frame, std::string("note: ") + (output.kind == OutputKind::Video ? "a GIF has" : "PNGs have")
 					+ " no sound; the track only drives the fire");
 		}
 		return track;
+	}
+
+	// A track that cannot be read is the command line's fault; a stop asked for while reading it
+	// ends the render as a stop does, before anything is written.
+	[[noreturn]] void failTrack(const std::string& error) const
+	{
+		if (stopAsked())
+			fail(128 + stopSignal(), std::string("stopped by ") + stopSignalName(stopSignal())
+					+ " while reading the track; nothing was written");
+		fail(kExitUsage, error);
 	}
 
 	// The frames this render writes: --range, once the clip's length is known, or all of them.

@@ -128,7 +128,11 @@ private:
 		if (audio_.file.empty())
 			return std::nullopt;
 		std::string error;
-		return orFail(audio::RenderAudio::prepare(audio_, std::nullopt, &error), kExitUsage, error);
+		std::optional<audio::RenderAudio> track =
+			orFail(audio::RenderAudio::prepare(audio_, std::nullopt, &error), kExitUsage, error);
+		if (const std::optional<std::string> warning = track->soundWarning())
+			std::fprintf(stderr, "emberlich view: warning: %s\n", warning->c_str());
+		return track;
 	}
 
 	int listCaptureDevices() const

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace tools::live {
 
@@ -32,10 +33,22 @@ void LiveListener::update()
 	loudness_.feed(arrived_.data(), arrived_.size());
 	tempo_.feed(arrived_.data(), arrived_.size());
 	double squares = 0.0;
-	for (float sample : arrived_)
-		squares += static_cast<double>(sample) * sample;
+	for (float sample : arrived_) {
+		if (std::isfinite(sample))
+			squares += static_cast<double>(sample) * sample;
+		else
+			++nonFinite_;
+	}
 	const double rms = std::sqrt(squares / static_cast<double>(arrived_.size()));
 	inputDb_ = static_cast<float>(std::max(-100.0, 20.0 * std::log10(std::max(rms, 1e-5))));
+}
+
+LiveListener::~LiveListener()
+{
+	if (nonFinite_ > 0) {
+		const std::string source = "the sound from " + (device().empty() ? std::string("the default capture device") : device());
+		std::fprintf(stderr, "emberlich view: warning: %s\n", audio::nonFiniteWarning(source, nonFinite_).c_str());
+	}
 }
 
 bool LiveListener::switchTo(const std::string& device, std::string* error)

@@ -20,6 +20,8 @@ public:
 	// Listens to `device` (empty: SDL's default). Null with one line.
 	static std::unique_ptr<LiveListener> open(const SdlAudio& audio, const std::string& device, audio::AudioBand band,
 		double gain, std::string* error);
+	// Says once, on standard error, how many samples heard were not numbers, if any were.
+	~LiveListener();
 
 	// Takes and analyses what arrived since the last call; once a frame.
 	void update();
@@ -29,6 +31,8 @@ public:
 
 	// Audio Level now, 0 to 1, --audio-gain applied.
 	float level() const { return loudness_.level(gain_); }
+	// Samples heard so far that were not numbers (NaN or infinite): silence to the analysis.
+	long nonFiniteSamples() const { return nonFinite_; }
 	// How loud the input was over the last update, in dB below full scale (-100 for silence).
 	float inputDb() const { return inputDb_; }
 	// The beat at the latest sound heard; none until the tracker hears one.
@@ -46,6 +50,7 @@ private:
 	audio::LiveTempo tempo_;
 	double gain_;
 	float inputDb_ = -100.0f;
+	long nonFinite_ = 0;
 	std::vector<float> arrived_;
 };
 

@@ -2,7 +2,30 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
+
 namespace tools::live {
+namespace {
+
+// ALSA's own complaints ("ALSA lib confmisc.c:855:(parse_card) cannot find card '0'", a dozen
+// lines on a machine without a sound card) say nothing SDL's one-line error does not.
+extern "C" void keepAlsaQuiet(const char*, int, const char*, int, const char*, ...)
+{
+}
+
+// SDL loads libasound itself when it tries ALSA; the library loaded here is the one it gets, so
+// the handler set here is the one its errors meet. Kept loaded for the life of the process.
+void quietenAlsa()
+{
+	using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+	void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+	if (!alsa)
+		return;
+	if (const auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+		set(keepAlsaQuiet);
+}
+
+}  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::start(std::string* error)
 {
@@ -10,6 +33,7 @@ std::unique_ptr<SdlAudio> SdlAudio::start(std::string* error)
 	// SIGINT and SIGTERM for events nobody reads, and Ctrl-C would no longer end the view.
 	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 	SDL_SetMainReady();
+	quietenAlsa();
 	if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
 		*error = std::string("no audio (") + SDL_GetError() + ")";
 		return nullptr;

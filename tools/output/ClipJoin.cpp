@@ -105,13 +105,6 @@ std::string quoted(const std::string& line)
 	return "'" + text + (line.size() > kMaxQuoted ? "...'" : "'");
 }
 
-// A chunk's name as ffprobe and ffmpeg must be given it to read that file: "pipe:3.mp4" alone
-// would name one of their protocols.
-std::string fileInput(const std::string& path)
-{
-	return "file:" + (path.compare(0, 1, "/") == 0 ? path : "./" + path);
-}
-
 // Opens the name and looks at what it opened: a FIFO would hold ffprobe, and the join, until a
 // writer came; a folder or a device is no chunk. O_NONBLOCK lets a FIFO open without a writer.
 bool checkRegularFile(const std::string& path, std::string* error)
@@ -219,7 +212,7 @@ std::optional<Chunk> probeChunk(const std::string& path, std::string* error)
 	}
 	if (!checkRegularFile(path, error))
 		return std::nullopt;
-	const std::optional<std::string> probed = runForOutput("ffprobe", ffprobeClipArguments(fileInput(path)), error);
+	const std::optional<std::string> probed = runForOutput("ffprobe", ffprobeClipArguments(ffmpegInputName(path)), error);
 	if (!probed) {
 		*error = path + ": " + *error;
 		return std::nullopt;
@@ -280,7 +273,7 @@ bool orderChunks(std::vector<Chunk>* chunks, std::string* error)
 
 bool checkChunkDecodes(const Chunk& chunk, std::string* error)
 {
-	const std::optional<ChildRun> run = runChild("ffmpeg", ffmpegDecodeCheckArguments(fileInput(chunk.path)), error, Keep::Tail);
+	const std::optional<ChildRun> run = runChild("ffmpeg", ffmpegDecodeCheckArguments(ffmpegInputName(chunk.path)), error, Keep::Tail);
 	if (!run) {
 		*error = chunk.path + ": " + *error;
 		return false;

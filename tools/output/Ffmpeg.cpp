@@ -95,7 +95,7 @@ std::vector<std::string> ffmpegArguments(const OutputPath& output, ImageSize siz
 	if (sound) {
 		char seconds[40];
 		std::snprintf(seconds, sizeof seconds, "%.6f", audio->seconds);
-		append(&arguments, { "-t", seconds, "-i", audio->file });
+		append(&arguments, { "-t", seconds, "-i", ffmpegInputName(audio->file) });
 	}
 	append(&arguments, container.filter);
 	append(&arguments, container.codec);
@@ -125,7 +125,7 @@ std::vector<std::string> ffmpegJoinArguments(const OutputPath& output, const std
 	if (sound) {
 		char seconds[40];
 		std::snprintf(seconds, sizeof seconds, "%.6f", audio->seconds);
-		append(&arguments, { "-t", seconds, "-i", audio->file, "-map", "0:v", "-map", "1:a" });
+		append(&arguments, { "-t", seconds, "-i", ffmpegInputName(audio->file), "-map", "0:v", "-map", "1:a" });
 	}
 	// The chunks' own tags would tell a reader the joined clip is still a part.
 	append(&arguments, { "-c:v", "copy", "-map_metadata", "-1" });
@@ -154,9 +154,20 @@ std::vector<std::string> ffmpegDecodeCheckArguments(const std::string& clip)
 		"-f", "null", "-" };
 }
 
+std::string ffmpegInputName(const std::string& path)
+{
+	return path.compare(0, 1, "/") == 0 ? "file:" + path : "file:./" + path;
+}
+
+std::vector<std::string> ffprobeDurationArguments(const std::string& track)
+{
+	return { "-v", "error", "-select_streams", "a:0", "-show_entries", "stream=duration:format=duration", "-of",
+		"default=noprint_wrappers=1:nokey=1", ffmpegInputName(track) };
+}
+
 std::vector<std::string> ffmpegDecodeArguments(const std::string& track, int sampleRate, int channels)
 {
-	return { "-hide_banner", "-nostdin", "-loglevel", "error", "-i", track, "-vn", "-f", "f32le", "-ac",
+	return { "-hide_banner", "-nostdin", "-loglevel", "error", "-i", ffmpegInputName(track), "-vn", "-f", "f32le", "-ac",
 		std::to_string(channels), "-ar",
 		std::to_string(sampleRate), "-" };
 }

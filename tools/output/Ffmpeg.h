@@ -75,6 +75,15 @@ std::vector<std::string> ffprobeFrameCountArguments(const std::string& clip);
 // on its standard output, the last "frame=" the count of frames decoded.
 std::vector<std::string> ffmpegDecodeCheckArguments(const std::string& clip);
 
+// A file's name as ffmpeg and ffprobe must be given it to read that file, whatever it looks
+// like: "pipe:0" or "http:x" alone would name one of their protocols instead.
+std::string ffmpegInputName(const std::string& path);
+
+// ffprobe's arguments that print a track's first audio stream's length in seconds on one line,
+// then the whole file's, for a track's length without decoding it; nothing for the stream
+// when it has no sound.
+std::vector<std::string> ffprobeDurationArguments(const std::string& track);
+
 // ffmpeg's arguments (after the program name) that decode any track it reads to 32-bit float
 // samples at `sampleRate` on its standard output: mono, or interleaved `channels`.
 std::vector<std::string> ffmpegDecodeArguments(const std::string& track, int sampleRate, int channels = 1);

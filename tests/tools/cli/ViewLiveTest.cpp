@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -103,6 +104,46 @@ TEST(ViewListen, AudioLevelAndBeatFollowTheCapturedSound)
 	const nlohmann::json sent = readJson(folder + "/shot.json");
 	EXPECT_NEAR(sent.value("Audio Level", -1.0), level, 1e-3) << "the level heard is the level sent";
 	EXPECT_GT(level, 0.1) << "loud drums, not the silence before them";
+}
+
+// Sound no analysis should believe, captured: samples that are not numbers and a constant offset
+// are silence (no level, no tempo), and the samples that were not numbers are counted once.
+TEST(ViewListen, HostileCapturedSoundIsSilence)
+{
+	struct Case {
+		const char* name;
+		float sample;    // the whole capture
+		bool warns;
+	};
+	const Case cases[] = {
+		{ "NaN", std::numeric_limits<float>::quiet_NaN(), true },
+		{ "+Inf", std::numeric_limits<float>::infinity(), true },
+		{ "DC", 0.5f, false },
+	};
+	for (const Case& c : cases) {
+		const std::string folder = scratchFolder("view-listen-hostile");
+		writeRaw(folder + "/room.raw", std::vector<float>(20 * audiofixture::kRate, c.sample));
+		const DiskAudio audio(folder + "/room.raw", "/dev/null");
+		const ToolRun run = runTool({ "view", "--listen", "--size", "32x18", "--fps", "30", "--screenshot", "shot.png",
+										"--after", "90" },
+			folder);
+		ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
+		double heard = 0.0, bpm = -1.0, confidence = 0.0, level = -1.0;
+		long beats = -1;
+		const std::size_t line = run.out.find("heard ");
+		ASSERT_NE(line, std::string::npos) << c.name << ": " << run.out;
+		ASSERT_EQ(std::sscanf(run.out.c_str() + line,
+					  "heard %lf s: %lf bpm (confidence %lf, %ld beats), Audio Level %lf", &heard, &bpm, &confidence,
+					  &beats, &level),
+			5)
+			<< c.name << ": " << run.out;
+		EXPECT_GT(heard, 1.0) << c.name;
+		EXPECT_EQ(bpm, 0.0) << c.name << ": a tempo heard in " << c.name;
+		EXPECT_EQ(beats, 0) << c.name;
+		EXPECT_EQ(level, 0.0) << c.name;
+		EXPECT_EQ(occurrences(run.err, "were not numbers (NaN or infinite) and count as silence"), c.warns ? 1 : 0)
+			<< c.name << ": " << run.err;
+	}
 }
 
 // SDL's audio must not take over the terminal's stop signals: Ctrl-C still ends the view.
