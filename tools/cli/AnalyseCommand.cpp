@@ -3,8 +3,8 @@
 
 #include "tools/analyse/AnalysisPlot.h"
 #include "tools/analyse/FrameTable.h"
-#include "tools/audio/TrackOverview.h"
 #include "tools/audio/SoundCleaner.h"
+#include "tools/audio/TrackOverview.h"
 #include "tools/base/FileBeside.h"
 #include "tools/base/StopSignal.h"
 #include "tools/base/TextFile.h"
@@ -106,7 +106,7 @@ bool checkOutputs(const AnalyseOptions& options, std::string* error)
 	}
 	if (!checkFolderWritable(picture->folder, error))
 		return false;
-	const std::vector<NamedFile> track = { { "TRACK", options.audio } };
+	const std::vector<NamedFile> track = { { "TRACK", options.audio.file } };
 	if (const std::optional<std::string> refusal = inputWrittenOver("-o", *picture, 0, 0, track)) {
 		*error = *refusal;
 		return false;
