@@ -3,11 +3,11 @@
 #include "tools/base/ChildProcess.h"
 #include "tools/base/StopSignal.h"
 #include "tools/output/Ffmpeg.h"
+#include "tools/output/FfmpegRun.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
@@ -45,31 +45,18 @@ std::optional<double> probeTrackSeconds(const std::string& path, std::string* er
 		return *error = "cannot read audio file " + path + ": " + std::strerror(errno), std::nullopt;
 	if (!S_ISREG(info.st_mode))
 		return *error = "audio file " + path + " is not a file", std::nullopt;
-	const std::string ffprobe = findOnPath("ffprobe");
-	if (ffprobe.empty())
-		return *error = missingFfmpegMessage("--audio needs ffprobe to read the length of " + path), std::nullopt;
-	std::vector<std::string> arguments = ffprobeDurationArguments(path);
-	arguments.insert(arguments.begin(), ffprobe);
-	const std::unique_ptr<ChildProcess> child =
-		ChildProcess::start(std::move(arguments), ChildPipes{ false, true, true }, error);
-	if (!child)
+	const std::optional<FfmpegRun> run = runFfmpegTool("ffprobe", ffprobeDurationArguments(path),
+		"reading the length of " + path, error, KeepOutput::Head, kMaxAnswer);
+	if (!run) {
+		if (stopAsked())
+			*error = std::string("stopped by ") + stopSignalName(stopSignal()) + " while reading " + path;
 		return std::nullopt;
-	std::string answer;
-	const std::string diagnostic = child->readAll(
-		[&answer](const char* bytes, std::size_t count) {
-			if (answer.size() < kMaxAnswer)
-				answer.append(bytes, std::min(count, kMaxAnswer - answer.size()));
-		},
-		kMaxDiagnostic, stopAsked);
-	if (stopAsked()) {
-		child->stop(SIGKILL);
-		child->wait();
-		return *error = std::string("stopped by ") + stopSignalName(stopSignal()) + " while reading " + path, std::nullopt;
 	}
-	if (child->wait() != 0) {
-		const std::string said = lastLine(diagnostic, kMaxDiagnostic);
+	if (run->status != 0) {
+		const std::string said = lastLine(run->errors, kMaxDiagnostic);
 		return *error = "ffprobe cannot read " + path + (said.empty() ? "" : ": " + said), std::nullopt;
 	}
+	const std::string& answer = run->output;
 	// The stream's line comes first; a file with no audio stream prints only the file's.
 	const std::size_t lines = static_cast<std::size_t>(std::count(answer.begin(), answer.end(), '\n'));
 	if (lines < 2)

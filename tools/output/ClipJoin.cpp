@@ -2,14 +2,13 @@
 
 #include "tools/base/ChildProcess.h"
 #include "tools/base/FileBeside.h"
-#include "tools/base/StopSignal.h"
 #include "tools/base/TextFile.h"
 #include "tools/output/ClipProbe.h"
+#include "tools/output/FfmpegRun.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,63 +21,14 @@ namespace tools {
 namespace {
 
 constexpr std::size_t kMaxDiagnostic = 2000;
-// The most of a child's standard output kept: far more than a chunk's probe or the last of
-// ffmpeg's progress needs, and a bound on what a hostile tag can cost.
-constexpr std::size_t kMaxOutput = 1 << 20;
 // The most of a child's line quoted in a message.
 constexpr std::size_t kMaxQuoted = 160;
-
-struct ChildRun {
-	int status = 0;
-	std::string output;
-	std::string errors;  // at most kMaxDiagnostic bytes
-};
-
-// Which end of a long standard output is kept.
-enum class Keep { Head, Tail };
-
-// Runs `program` with `arguments` to its end, or until a stop signal ends it. None with an error
-// when it cannot start or was stopped.
-std::optional<ChildRun> runChild(const std::string& program, std::vector<std::string> arguments, std::string* error,
-	Keep keep = Keep::Head)
-{
-	const std::string found = findOnPath(program);
-	if (found.empty()) {
-		*error = missingFfmpegMessage("joining clips needs " + program + " (part of ffmpeg)");
-		return std::nullopt;
-	}
-	arguments.insert(arguments.begin(), found);
-	const std::unique_ptr<ChildProcess> child =
-		ChildProcess::start(std::move(arguments), ChildPipes{ false, true, true }, error);
-	if (!child)
-		return std::nullopt;
-	ChildRun run;
-	const auto keepOutput = [&run, keep](const char* bytes, std::size_t count) {
-		if (keep == Keep::Head) {
-			run.output.append(bytes, std::min(count, kMaxOutput - std::min(kMaxOutput, run.output.size())));
-			return;
-		}
-		run.output.append(bytes, count);
-		if (run.output.size() > 2 * kMaxOutput)
-			run.output.erase(0, run.output.size() - kMaxOutput);
-	};
-	run.errors = child->readAll(keepOutput, kMaxDiagnostic, stopAsked);
-	// A stop leaves the child running: it ends here, before the tool does, not adopted by init.
-	if (stopAsked())
-		child->stop(SIGTERM);
-	run.status = child->wait();
-	if (stopAsked()) {
-		*error = program + " was stopped";
-		return std::nullopt;
-	}
-	return run;
-}
 
 // Standard output of a run that succeeded; none with the last line it said otherwise.
 std::optional<std::string> runForOutput(const std::string& program, std::vector<std::string> arguments,
 	std::string* error)
 {
-	const std::optional<ChildRun> run = runChild(program, std::move(arguments), error);
+	const std::optional<FfmpegRun> run = runFfmpegTool(program, std::move(arguments), "joining clips", error);
 	if (!run)
 		return std::nullopt;
 	if (run->status != 0) {
@@ -273,7 +223,8 @@ bool orderChunks(std::vector<Chunk>* chunks, std::string* error)
 
 bool checkChunkDecodes(const Chunk& chunk, std::string* error)
 {
-	const std::optional<ChildRun> run = runChild("ffmpeg", ffmpegDecodeCheckArguments(ffmpegInputName(chunk.path)), error, Keep::Tail);
+	const std::optional<FfmpegRun> run = runFfmpegTool("ffmpeg", ffmpegDecodeCheckArguments(ffmpegInputName(chunk.path)),
+		"joining clips", error, KeepOutput::Tail);
 	if (!run) {
 		*error = chunk.path + ": " + *error;
 		return false;
@@ -304,8 +255,8 @@ bool joinChunks(const std::vector<Chunk>& chunks, const OutputPath& output, cons
 	if (!writeTextBeside(listFile, list, error))
 		return false;
 	FileBeside clip(output.path, output.extension);
-	const std::optional<ChildRun> run =
-		runChild("ffmpeg", ffmpegJoinArguments(output, listFile.partial(), clip.partial(), audio), error);
+	const std::optional<FfmpegRun> run = runFfmpegTool("ffmpeg",
+		ffmpegJoinArguments(output, listFile.partial(), clip.partial(), audio), "joining clips", error);
 	if (!run)
 		return false;
 	// A failed write of the clip fails the join, whatever ffmpeg's exit status says.

@@ -1,10 +1,9 @@
 #include "tools/output/ClipProbe.h"
 
 #include "tools/base/ChildProcess.h"
-#include "tools/base/StopSignal.h"
 #include "tools/output/Ffmpeg.h"
+#include "tools/output/FfmpegRun.h"
 
-#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -60,33 +59,16 @@ std::string causeIn(std::string line)
 std::optional<std::string> runFfmpegProgram(const std::string& program, std::vector<std::string> arguments,
 	const std::string& need, std::string* error)
 {
-	const std::string found = findOnPath(program);
-	if (found.empty()) {
-		*error = missingFfmpegMessage(need + " needs " + program + " (part of ffmpeg)");
+	const std::optional<FfmpegRun> run = runFfmpegTool(program, std::move(arguments), need, error);
+	if (!run)
 		return std::nullopt;
-	}
-	arguments.insert(arguments.begin(), found);
-	const std::unique_ptr<ChildProcess> child =
-		ChildProcess::start(std::move(arguments), ChildPipes{ false, true, true }, error);
-	if (!child)
-		return std::nullopt;
-	std::string output;
-	const std::string said = child->readAll(
-		[&output](const char* bytes, std::size_t count) { output.append(bytes, count); }, kMaxDiagnostic, stopAsked);
-	// A stop ends the child here, before the tool ends, rather than leaving it to init.
-	if (stopAsked()) {
-		child->stop(SIGTERM);
-		child->wait();
-		*error = program + " was stopped";
-		return std::nullopt;
-	}
 	// A failed write of its file fails the run, whatever its exit status says.
-	if (child->wait() != 0 || ffmpegWriteFailed(said)) {
-		const std::string reason = ffmpegReason(said);
-		*error = program + " failed: " + (reason.empty() ? lastLine(said, kMaxDiagnostic) : reason);
+	if (run->status != 0 || ffmpegWriteFailed(run->errors)) {
+		const std::string reason = ffmpegReason(run->errors);
+		*error = program + " failed: " + (reason.empty() ? lastLine(run->errors, kMaxDiagnostic) : reason);
 		return std::nullopt;
 	}
-	return output;
+	return run->output;
 }
 
 std::string ffmpegReason(const std::string& said)

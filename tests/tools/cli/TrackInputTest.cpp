@@ -131,10 +131,12 @@ TEST(TrackInput, MessagesNameTheFileAndWhatIsWrong)
 	for (const MessageCase& c : cases) {
 		const ToolRun run = runTool(c.args, folder);
 		EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.err;
-		if (*c.says != '\0')
+		if (*c.says != '\0') {
 			EXPECT_EQ(run.err.rfind(c.says, 0), 0u) << c.name << ": " << run.err;
-		if (c.exitCode == 0)
+		}
+		if (c.exitCode == 0) {
 			EXPECT_EQ(run.err, "") << c.name;
+		}
 	}
 	EXPECT_EQ(runTool({ "render", "--audio", "pipe:0", "--count-frames", "-o", "c.mp4" }, folder).out, "30\n");
 }
