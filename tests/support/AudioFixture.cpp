@@ -201,6 +201,23 @@ void put32(std::FILE* file, unsigned value)
 	put16(file, value >> 16);
 }
 
+// A mono RIFF header at kRate for `dataBytes` of samples in `format` (1 PCM, 3 IEEE float).
+void putWavHeader(std::FILE* file, unsigned format, unsigned bytesPerSample, unsigned dataBytes)
+{
+	std::fputs("RIFF", file);
+	put32(file, 36 + dataBytes);
+	std::fputs("WAVEfmt ", file);
+	put32(file, 16);
+	put16(file, format);
+	put16(file, 1);  // mono
+	put32(file, kRate);
+	put32(file, kRate * bytesPerSample);
+	put16(file, bytesPerSample);
+	put16(file, bytesPerSample * 8);
+	std::fputs("data", file);
+	put32(file, dataBytes);
+}
+
 }  // namespace
 
 std::vector<double> clickTimes(const ClickTrack& track)
@@ -297,19 +314,7 @@ void writeWav(const std::string& path, const std::vector<float>& samples)
 {
 	std::FILE* file = std::fopen(path.c_str(), "wb");
 	ASSERT_NE(file, nullptr) << path;
-	const unsigned dataBytes = static_cast<unsigned>(samples.size() * 2);
-	std::fputs("RIFF", file);
-	put32(file, 36 + dataBytes);
-	std::fputs("WAVEfmt ", file);
-	put32(file, 16);
-	put16(file, 1);  // PCM
-	put16(file, 1);  // mono
-	put32(file, kRate);
-	put32(file, kRate * 2);
-	put16(file, 2);
-	put16(file, 16);
-	std::fputs("data", file);
-	put32(file, dataBytes);
+	putWavHeader(file, 1, 2, static_cast<unsigned>(samples.size() * 2));
 	for (float sample : samples)
 		put16(file, static_cast<unsigned>(static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f))) & 0xffffu);
 	ASSERT_EQ(std::fclose(file), 0) << path;
@@ -319,19 +324,7 @@ void writeFloatWav(const std::string& path, const std::vector<float>& samples)
 {
 	std::FILE* file = std::fopen(path.c_str(), "wb");
 	ASSERT_NE(file, nullptr) << path;
-	const unsigned dataBytes = static_cast<unsigned>(samples.size() * 4);
-	std::fputs("RIFF", file);
-	put32(file, 36 + dataBytes);
-	std::fputs("WAVEfmt ", file);
-	put32(file, 16);
-	put16(file, 3);  // IEEE float
-	put16(file, 1);  // mono
-	put32(file, kRate);
-	put32(file, kRate * 4);
-	put16(file, 4);
-	put16(file, 32);
-	std::fputs("data", file);
-	put32(file, dataBytes);
+	putWavHeader(file, 3, 4, static_cast<unsigned>(samples.size() * 4));
 	for (float sample : samples) {
 		std::uint32_t bits = 0;
 		std::memcpy(&bits, &sample, sizeof bits);

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
+#include <thread>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -228,4 +229,24 @@ Centroid alphaCentroid(const tools::RgbaImage& image)
 		sum.y /= sum.weight;
 	}
 	return sum;
+}
+
+bool stillRunning(pid_t process)
+{
+	siginfo_t info {};
+	// WNOWAIT leaves the ended child for waitForTool to collect.
+	return waitid(P_PID, static_cast<id_t>(process), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+bool waitWhileRunning(pid_t process, int limitSeconds, const std::function<bool()>& ready)
+{
+	const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+	while (std::chrono::steady_clock::now() < limit) {
+		if (ready())
+			return true;
+		if (!stillRunning(process))
+			return ready();
+		std::this_thread::sleep_for(std::chrono::milliseconds(20));
+	}
+	return false;
 }

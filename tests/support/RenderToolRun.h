@@ -3,6 +3,8 @@
 
 #include "tools/image/RgbaImage.h"
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -41,6 +43,13 @@ int occurrences(const std::string& text, const std::string& part);
 
 // A fresh empty folder under the test's temporary folder.
 std::string scratchFolder(const std::string& name);
+
+// True while the started tool `process` has not ended; it leaves an ended one for waitForTool.
+bool stillRunning(pid_t process);
+
+// Polls until `ready` holds; false if the tool ended first or `limitSeconds` passed. The limits
+// callers give are generous bounds for a loaded 2-core machine, never measurements.
+bool waitWhileRunning(pid_t process, int limitSeconds, const std::function<bool()>& ready);
 
 // The names in `folder`, sorted, hidden ones included.
 std::vector<std::string> filesIn(const std::string& folder);

@@ -30,28 +30,6 @@ constexpr auto kPollInterval = std::chrono::milliseconds(20);
 // More frames than any run reaches before the signal, so the tool is always mid-render.
 constexpr const char* kManyFrames = "100000";
 
-bool stillRunning(pid_t process)
-{
-	siginfo_t info {};
-	// WNOWAIT leaves the ended child for waitForTool to collect.
-	return waitid(P_PID, static_cast<id_t>(process), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
-}
-
-// Polls until `ready` holds; false if the tool ended first or the bound passed.
-template <typename Ready>
-bool waitWhileRunning(pid_t process, int limitSeconds, Ready ready)
-{
-	const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
-	while (std::chrono::steady_clock::now() < limit) {
-		if (ready())
-			return true;
-		if (!stillRunning(process))
-			return ready();
-		std::this_thread::sleep_for(kPollInterval);
-	}
-	return false;
-}
-
 bool exists(const std::string& path)
 {
 	struct stat info {};

@@ -179,13 +179,6 @@ TEST(TrackInput, ListeningThatCannotStartSaysWhyInOneLine)
 
 // Generous bounds for a loaded 2-core machine; reaching one is a failure, never a measurement.
 constexpr int kLimitSeconds = 60;
-constexpr auto kPollInterval = std::chrono::milliseconds(20);
-
-bool stillRunning(pid_t process)
-{
-	siginfo_t info {};
-	return waitid(P_PID, static_cast<id_t>(process), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
-}
 
 // The ffmpeg the tool `process` runs to decode a track; -1 when there is none.
 pid_t decoderOf(pid_t process)
@@ -205,20 +198,6 @@ pid_t decoderOf(pid_t process)
 			return static_cast<pid_t>(std::stol(entry));
 	}
 	return -1;
-}
-
-template <typename Ready>
-bool waitFor(pid_t process, Ready ready)
-{
-	const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(kLimitSeconds);
-	while (std::chrono::steady_clock::now() < limit) {
-		if (ready())
-			return true;
-		if (!stillRunning(process))
-			return ready();
-		std::this_thread::sleep_for(kPollInterval);
-	}
-	return false;
 }
 
 struct StopCase {
@@ -247,11 +226,11 @@ TEST(TrackInput, AStopSignalEndsTheReadingOfALongTrackAndItsDecoder)
 		const StartedTool tool = startTool(c.args, folder);
 		ASSERT_GT(tool.process, 0) << c.name;
 		pid_t decoder = -1;
-		const bool decoding = waitFor(tool.process, [&] { return (decoder = decoderOf(tool.process)) > 0; });
+		const bool decoding = waitWhileRunning(tool.process, kLimitSeconds, [&] { return (decoder = decoderOf(tool.process)) > 0; });
 		if (decoding)
 			kill(c.toGroup ? -tool.process : tool.process, c.signal);
 		const auto sent = std::chrono::steady_clock::now();
-		waitFor(tool.process, [] { return false; });
+		waitWhileRunning(tool.process, kLimitSeconds, [] { return false; });
 		if (stillRunning(tool.process)) {
 			ADD_FAILURE() << c.name << ": still running " << kLimitSeconds << " s after the signal";
 			kill(-tool.process, SIGKILL);
