@@ -2,6 +2,7 @@
 
 #include "tools/base/ChildProcess.h"
 #include "tools/base/FileBeside.h"
+#include "tools/base/QuotedInput.h"
 #include "tools/base/TextFile.h"
 #include "tools/output/ClipProbe.h"
 #include "tools/output/FfmpegRun.h"
@@ -21,8 +22,6 @@ namespace tools {
 namespace {
 
 constexpr std::size_t kMaxDiagnostic = 2000;
-// The most of a child's line quoted in a message.
-constexpr std::size_t kMaxQuoted = 160;
 
 // Standard output of a run that succeeded; none with the last line it said otherwise.
 std::optional<std::string> runForOutput(const std::string& program, std::vector<std::string> arguments,
@@ -41,18 +40,7 @@ std::optional<std::string> runForOutput(const std::string& program, std::vector<
 // A line a child printed, short and with control characters escaped, to quote in a message.
 std::string quoted(const std::string& line)
 {
-	std::string text;
-	for (const char c : line.substr(0, kMaxQuoted)) {
-		const unsigned char byte = static_cast<unsigned char>(c);
-		if (byte < 0x20 || byte == 0x7f) {
-			char escaped[8];
-			std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-			text += escaped;
-		} else {
-			text += c;
-		}
-	}
-	return "'" + text + (line.size() > kMaxQuoted ? "...'" : "'");
+	return "'" + quotedInput(line) + "'";
 }
 
 // Opens the name and looks at what it opened: a FIFO would hold ffprobe, and the join, until a

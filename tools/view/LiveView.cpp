@@ -359,7 +359,7 @@ private:
 		const RgbaImage shot = window_.readBack();
 		if (!writeWithPreset(settings_.screenshot, shot, presetBesideScreenshot(settings_.screenshot), error))
 			return false;
-		const double wall = std::chrono::duration<double>(Clock::now() - started_).count();
+		const double wall = wallSeconds();
 		std::printf("wrote %s: %dx%d window, %ld frames at %dx%d, %.0f ms per frame, %.1f ms on the GPU (median)\n",
 			settings_.screenshot.c_str(), shot.width, shot.height, framesDrawn_, instance_->size().width,
 			instance_->size().height, wall * 1000.0 / static_cast<double>(framesDrawn_), median(timer_.history()));

@@ -128,8 +128,9 @@ TEST(FrameRequests, OneTapAndTheLastPresetAFrameInTheOrderTheyCame)
 		ASSERT_EQ(obeyed.size(), c.want.size()) << c.name;
 		for (std::size_t at = 0; at < obeyed.size(); ++at) {
 			EXPECT_EQ(obeyed[at].kind, c.want[at]) << c.name << ", request " << at;
-			if (obeyed[at].kind == Kind::Preset)
+			if (obeyed[at].kind == Kind::Preset) {
 				EXPECT_EQ(obeyed[at].preset, c.presetWanted) << c.name;
+			}
 		}
 	}
 }
