@@ -61,13 +61,6 @@ const LoudnessMeter& AudioAnalyser::levelMeter() const
 	return *meterOf(band_);
 }
 
-std::size_t AudioAnalyser::heldBytes() const
-{
-	const std::size_t beats = (tracker_.beats().capacity() + tracker_.confidences().capacity()
-		+ tracker_.onsets().capacity()) * sizeof(double);
-	return bass_.heldBytes() + treble_.heldBytes() + (otherLevel_ ? otherLevel_->heldBytes() : 0) + beats;
-}
-
 void AudioAnalyser::feed(const float* raw, std::size_t count)
 {
 	const float* samples = cleaner_.clean(raw, count);

@@ -49,8 +49,6 @@ public:
 	// The envelope of `band`, one it measures, letting go of what its meter kept: for an overview
 	// done with the analyser.
 	LoudnessEnvelope takeEnvelope(AudioBand band);
-	// Bytes it holds for what it was fed, beside the beats: what a long track costs.
-	std::size_t heldBytes() const;
 
 private:
 	const LoudnessMeter& levelMeter() const;

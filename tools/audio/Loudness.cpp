@@ -139,11 +139,6 @@ LoudnessEnvelope LoudnessMeter::takeEnvelope()
 	return taken;
 }
 
-std::size_t LoudnessMeter::heldBytes() const
-{
-	return (levels_.size() + power_.size()) * sizeof(float) + recent_.size() * sizeof(double);
-}
-
 LoudnessEnvelope LoudnessMeter::envelope() const
 {
 	if (blocks_ == 0)

@@ -77,8 +77,6 @@ public:
 	std::vector<Transient> transients(double delaySeconds) const;
 
 	double blockSeconds() const;
-	// Bytes the meter holds for what it was fed: what a long track costs.
-	std::size_t heldBytes() const;
 
 private:
 	void endBlock(double meanSquare);
