@@ -8,6 +8,15 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 asan=${1:?usage: scripts/test-sanitize.sh BUILD_DIR [FUZZ_SECONDS]}
 fuzz_seconds=${2:-60}
+# Each phase's time goes to $EMBERLICH_PHASE_TIMES too, when it names a file (scripts/test.sh does).
+phase_start=$SECONDS
+phase_done() {
+	local line
+	line=$(printf '%-22s %4d s' "$1" $((SECONDS - phase_start)))
+	echo "test-sanitize: $line"
+	[ -z "${EMBERLICH_PHASE_TIMES:-}" ] || echo "$line" >>"$EMBERLICH_PHASE_TIMES"
+	phase_start=$SECONDS
+}
 
 # Stop at the first report, with a stack.
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1:check_initialization_order=1
@@ -18,6 +27,7 @@ export LSAN_OPTIONS=suppressions=$root/tests/fuzz/mesa-leaks.supp:print_suppress
 CC=clang CXX=clang++ cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	-DEMBERLICH_FUZZER=ON >/dev/null
 cmake --build "$asan"
+phase_done "sanitizer build"
 
 # Mesa unloads its driver with the last display, and two 56-byte blocks that only the driver's
 # own data pointed at are reported at exit from "<unknown module>", which no suppression can
@@ -31,7 +41,10 @@ for dir in "/usr/lib/$(uname -m)-linux-gnu/dri" /usr/lib64/dri /usr/lib/dri; do
 done
 
 # The Windows DLL and its Wine run are the ordinary build's business.
-LD_PRELOAD=$driver ctest --test-dir "$asan" --output-on-failure --timeout 900 -j2 -LE windows
+tests_status=0
+LD_PRELOAD=$driver ctest --test-dir "$asan" --output-on-failure --timeout 900 -j2 -LE windows || tests_status=$?
+phase_done "sanitizer tests"
+[ "$tests_status" = 0 ] || exit "$tests_status"
 
 # Each fuzzer adds what it learns to its first corpus folder: a copy, so the seeds stay as they are.
 # fuzz NAME SECONDS SEED_FOLDER [LIBFUZZER_FLAGS...]
@@ -63,4 +76,5 @@ fuzz plugmain $((fuzz_seconds - 2 * quarter)) "$root/tests/fuzz/corpus" || faile
 # A datagram may be as large as UDP allows, and a bundle of many messages needs the room.
 fuzz osc "$quarter" "$root/tests/fuzz/osc-corpus" -max_len=65536 || failed=1
 fuzz settings "$quarter" "$root/tests/fuzz/settings-corpus" || failed=1
+phase_done "fuzzing"
 exit "$failed"

@@ -25,15 +25,39 @@ if [ "${EMBERLICH_SKIP_SANITIZE:-0}" = 1 ]; then
 else
 	setup_args+=(--sanitize)
 fi
+
+# Each phase's time, printed together at the end.
+phases=()
+phase_start=$SECONDS
+phase_done() {
+	phases+=("$(printf '%-22s %4d s' "$1" $((SECONDS - phase_start)))")
+	phase_start=$SECONDS
+}
+report() {
+	echo "test: time by phase"
+	printf '  %s\n' "${phases[@]}"
+	echo "  $(printf '%-22s %4d s' total "$SECONDS")"
+}
+
 "$root/scripts/setup.sh" "${setup_args[@]}"
+phase_done "set-up"
 "$root/scripts/build.sh"
+phase_done "build"
 # The sanitizer run goes on after a failure here, so one run shows both; either fails the script.
 status=0
 ctest --test-dir "$build" --output-on-failure --timeout 900 -j2 "${ctest_args[@]}" || status=$?
+phase_done "tests"
 if [ "$release" = 1 ]; then
 	EMBERLICH_BUILD_DIR=$build "$root/scripts/check-release.sh" || status=1
+	phase_done "release check"
 fi
 if [ "$sanitize" = 1 ]; then
-	"$root/scripts/test-sanitize.sh" "$build-asan" || status=1
+	# It writes its own phases' times to the file named, to be printed with these.
+	sanitize_times=$(mktemp)
+	EMBERLICH_PHASE_TIMES=$sanitize_times "$root/scripts/test-sanitize.sh" "$build-asan" || status=1
+	mapfile -t -O "${#phases[@]}" phases <"$sanitize_times"
+	rm -f "$sanitize_times"
+	phase_start=$SECONDS
 fi
+report
 exit "$status"
