@@ -7,7 +7,7 @@
 #include "tools/audio/AudioOptions.h"
 #include "tools/audio/ParamMaps.h"
 #include "tools/audio/TrackCues.h"
-#include "tools/output/Ffmpeg.h"
+#include "tools/output/ClipSound.h"
 
 #include <functional>
 #include <optional>

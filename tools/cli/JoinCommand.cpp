@@ -1,7 +1,6 @@
 // `emberlich join`: the chunks of range renders, joined into the clip the whole render would
 // have written, without re-encoding, with the track's sound laid over the whole.
 
-#include "tools/base/ChildProcess.h"
 #include "tools/base/StopSignal.h"
 #include "tools/cli/Command.h"
 #include "tools/cli/SharedOptions.h"
@@ -75,7 +74,7 @@ private:
 		std::string error;
 		const OutputPath output = *orFail(classifyOutput(output_, &error), kExitUsage, error);
 		if (output.kind != OutputKind::Video || !containerFor(output.extension)->joins)
-			fail(kExitUsage, "-o: the joined clip is a .mp4, .webm or .mov, not '" + output_ + "'");
+			fail(kExitUsage, "-o: the joined clip is a " + joiningExtensionsText() + ", not '" + output_ + "'");
 		if (!checkFolderWritable(output.folder, &error))
 			fail(kExitUsage, error);
 		std::vector<NamedFile> inputs = { { "--audio", track_ } };
@@ -83,8 +82,8 @@ private:
 			inputs.push_back({ "chunk", path });
 		if (const std::optional<std::string> refusal = inputWrittenOver("-o", output, 0, 0, inputs))
 			fail(kExitUsage, *refusal);
-		if (findOnPath("ffmpeg").empty() || findOnPath("ffprobe").empty())
-			fail(kExitFailed, missingFfmpegMessage("joining clips needs ffmpeg and ffprobe"));
+		if (!checkJoinTools(&error))
+			fail(kExitFailed, error);
 		return output;
 	}
 

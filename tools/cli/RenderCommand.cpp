@@ -186,8 +186,8 @@ private:
 			return 0;
 		}
 		if (output.kind == OutputKind::Png) {
-			fail(kExitUsage, "--loop: a still does not loop; write a clip (NAME.mp4, .webm, .mov, .gif) or a sequence "
-							 "(frames/fire_%04d.png) with --frames");
+			fail(kExitUsage, "--loop: a still does not loop; write a clip (NAME" + videoExtensionsText()
+					+ ") or a sequence (frames/fire_%04d.png) with --frames");
 		}
 		if (!options_.audio.file.empty())
 			fail(kExitUsage, "--loop: a clip with --audio carries the track's sound, which does not loop; leave out one of them");

@@ -23,20 +23,6 @@ namespace {
 
 constexpr std::size_t kMaxDiagnostic = 2000;
 
-// Standard output of a run that succeeded; none with the last line it said otherwise.
-std::optional<std::string> runForOutput(const std::string& program, std::vector<std::string> arguments,
-	std::string* error)
-{
-	const std::optional<FfmpegRun> run = runFfmpegTool(program, std::move(arguments), "joining clips", error);
-	if (!run)
-		return std::nullopt;
-	if (run->status != 0) {
-		*error = program + " failed: " + lastLine(run->errors, kMaxDiagnostic);
-		return std::nullopt;
-	}
-	return run->output;
-}
-
 // A line a child printed, short and with control characters escaped, to quote in a message.
 std::string quoted(const std::string& line)
 {
@@ -137,6 +123,11 @@ std::string listLines(const Chunk& chunk)
 
 }  // namespace
 
+bool checkJoinTools(std::string* error)
+{
+	return ffmpegInstalled("joining clips", error);
+}
+
 std::optional<Chunk> probeChunk(const std::string& path, std::string* error)
 {
 	Chunk chunk;
@@ -144,13 +135,14 @@ std::optional<Chunk> probeChunk(const std::string& path, std::string* error)
 	chunk.extension = lowerExtension(path);
 	const Container* container = containerFor(chunk.extension);
 	if (!container || !container->joins) {
-		*error = path + ": not a chunk's name: `emberlich render --range` writes chunks as .mp4, .webm or .mov "
-						"clips, and join reads them by those names";
+		*error = path + ": not a chunk's name: `emberlich render --range` writes chunks as " + joiningExtensionsText()
+			+ " clips, and join reads them by those names";
 		return std::nullopt;
 	}
 	if (!checkRegularFile(path, error))
 		return std::nullopt;
-	const std::optional<std::string> probed = runForOutput("ffprobe", ffprobeClipArguments(ffmpegInputName(path)), error);
+	const std::optional<std::string> probed =
+		runFfmpegProgram("ffprobe", ffprobeClipArguments(ffmpegInputName(path)), "joining clips", error);
 	if (!probed) {
 		*error = path + ": " + *error;
 		return std::nullopt;
@@ -247,11 +239,8 @@ bool joinChunks(const std::vector<Chunk>& chunks, const OutputPath& output, cons
 		ffmpegJoinArguments(output, listFile.partial(), clip.partial(), audio), "joining clips", error);
 	if (!run)
 		return false;
-	// A failed write of the clip fails the join, whatever ffmpeg's exit status says.
-	if (run->status != 0 || ffmpegWriteFailed(run->errors)) {
-		const std::string reason = ffmpegReason(run->errors);
-		*error = "cannot write " + output.path + ": ffmpeg failed: "
-			+ (reason.empty() ? lastLine(run->errors, kMaxDiagnostic) : reason);
+	if (const std::optional<std::string> failure = ffmpegRunFailure("ffmpeg", *run)) {
+		*error = "cannot write " + output.path + ": " + *failure;
 		return false;
 	}
 	return checkClipWhole(clip.partial(), output.path, chunks.front().range.total, "", error) && clip.publish(error);

@@ -21,6 +21,9 @@ struct Chunk {
 	int height = 0;
 };
 
+// The programs a join runs are installed; false with an error that says how to install them.
+bool checkJoinTools(std::string* error);
+
 // What ffprobe finds in the headers of `path`. The name is opened and looked at first: what is
 // not a regular file (a FIFO, a folder, a device) is refused before ffprobe starts. None with an
 // error naming the file, also when its name or its tag is not a range render's chunk's.

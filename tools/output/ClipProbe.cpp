@@ -2,7 +2,6 @@
 
 #include "tools/base/ChildProcess.h"
 #include "tools/output/Ffmpeg.h"
-#include "tools/output/FfmpegRun.h"
 
 #include <cstdio>
 #include <memory>
@@ -62,13 +61,19 @@ std::optional<std::string> runFfmpegProgram(const std::string& program, std::vec
 	const std::optional<FfmpegRun> run = runFfmpegTool(program, std::move(arguments), need, error);
 	if (!run)
 		return std::nullopt;
-	// A failed write of its file fails the run, whatever its exit status says.
-	if (run->status != 0 || ffmpegWriteFailed(run->errors)) {
-		const std::string reason = ffmpegReason(run->errors);
-		*error = program + " failed: " + (reason.empty() ? lastLine(run->errors, kMaxDiagnostic) : reason);
+	if (const std::optional<std::string> failure = ffmpegRunFailure(program, *run)) {
+		*error = *failure;
 		return std::nullopt;
 	}
 	return run->output;
+}
+
+std::optional<std::string> ffmpegRunFailure(const std::string& program, const FfmpegRun& run)
+{
+	if (run.status == 0 && !ffmpegWriteFailed(run.errors))
+		return std::nullopt;
+	const std::string reason = ffmpegReason(run.errors);
+	return program + " failed: " + (reason.empty() ? lastLine(run.errors, kMaxDiagnostic) : reason);
 }
 
 std::string ffmpegReason(const std::string& said)

@@ -3,6 +3,8 @@
 // takes the place of anything: ffmpeg ends with status 0 when only its trailer failed (a full
 // disk at the end of a .webm or .gif), and an .mp4 that lost its index reads as nothing at all.
 
+#include "tools/output/FfmpegRun.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,11 @@ namespace tools {
 // that failed its last line.
 std::optional<std::string> runFfmpegProgram(const std::string& program, std::vector<std::string> arguments,
 	const std::string& need, std::string* error);
+
+// Why a run of `program` (ffmpeg or ffprobe) failed, in one line: "ffmpeg failed: " and the
+// cause it gave (ffmpegReason), else the last line it said. A failed write of its file fails the
+// run whatever its exit status says. None for a run that succeeded.
+std::optional<std::string> ffmpegRunFailure(const std::string& program, const FfmpegRun& run);
 
 // The cause in what ffmpeg said when it failed, for one of our messages: "No space left on
 // device" from "Error writing trailer of FILE: No space left on device". A line about writing

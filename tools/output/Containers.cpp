@@ -42,4 +42,17 @@ std::string videoExtensionsText()
 	return text;
 }
 
+std::string joiningExtensionsText()
+{
+	std::vector<std::string> joining;
+	for (const Container& container : kContainers) {
+		if (container.joins)
+			joining.push_back(container.extension);
+	}
+	std::string text;
+	for (std::size_t at = 0; at < joining.size(); ++at)
+		text += (at == 0 ? "." : at + 1 == joining.size() ? " or ." : ", .") + joining[at];
+	return text;
+}
+
 }  // namespace tools

@@ -28,5 +28,7 @@ struct Container {
 const Container* containerFor(const std::string& extension);
 // ".mp4, .webm, .mov or .gif", for messages.
 std::string videoExtensionsText();
+// The extensions of the containers whose clips join (`joins`), ".mp4, .webm or .mov", for messages.
+std::string joiningExtensionsText();
 
 }  // namespace tools

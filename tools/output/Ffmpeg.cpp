@@ -1,6 +1,6 @@
 #include "tools/output/Ffmpeg.h"
 
-#include "tools/base/ChildProcess.h"
+#include "tools/output/FfmpegRun.h"
 
 #include <cmath>
 #include <cstdio>
@@ -33,21 +33,11 @@ bool clipTakesAudio(const OutputPath& output)
 	return container && !container->sound.empty();
 }
 
-std::string missingFfmpegMessage(const std::string& need)
-{
-	return need + ", which is not installed: install the Debian package '" + kVideoPackage
-		+ "' (scripts/setup.sh --video does it)";
-}
-
 bool checkVideoOutput(const OutputPath& output, ImageSize size, std::string* error)
 {
-	if (findOnPath("ffmpeg").empty()) {
-		*error = missingFfmpegMessage("video output needs ffmpeg") + ", or write PNGs instead";
-		return false;
-	}
-	// It reads each clip back before the clip takes the place of an older one.
-	if (findOnPath("ffprobe").empty()) {
-		*error = missingFfmpegMessage("video output needs ffprobe (part of ffmpeg)") + ", or write PNGs instead";
+	// ffprobe reads each clip back before the clip takes the place of an older one.
+	if (!ffmpegInstalled("video output", error)) {
+		*error += ", or write PNGs instead";
 		return false;
 	}
 	const Container* container = containerFor(output.extension);

@@ -1,9 +1,10 @@
 #pragma once
 // Everything the tool tells ffmpeg, in one place: the command lines built from the containers'
-// rows (Containers.h), for writing clips and for decoding tracks. Running ffmpeg is
-// base/ChildProcess's job; feeding it frames is VideoPipe's.
+// rows (Containers.h), for writing clips and for decoding tracks. Finding and running ffmpeg is
+// FfmpegRun's job; feeding it frames is VideoPipe's; reading a track through it is TrackDecoder's.
 
 #include "tools/base/ImageSize.h"
+#include "tools/output/ClipSound.h"
 #include "tools/output/Containers.h"
 #include "tools/output/OutputPath.h"
 
@@ -12,15 +13,6 @@
 #include <vector>
 
 namespace tools {
-
-// The Debian package that provides ffmpeg, named in the error when it is missing.
-constexpr const char* kVideoPackage = "ffmpeg";
-
-// The sound a clip carries: the track that drove the render, cut to the clip's length.
-struct ClipAudio {
-	std::string file;
-	double seconds = 0.0;
-};
 
 // Frames first to last (counted from 0) of a clip of `total` frames at `fps`: what a range
 // render writes as a chunk, and what the chunk's tag tells the join.
@@ -48,8 +40,6 @@ bool clipTakesAudio(const OutputPath& output);
 // Everything that can be checked before rendering: ffmpeg and ffprobe present, a size the
 // codec takes.
 bool checkVideoOutput(const OutputPath& output, ImageSize size, std::string* error);
-// The error for a missing ffmpeg, after `need`, which says what needed it.
-std::string missingFfmpegMessage(const std::string& need);
 
 // ffmpeg's arguments (after the program name) for raw frames of `size` at `fps` into `file`,
 // with the sound of `audio` when given and the container takes it. With `range`, a chunk:

@@ -2,6 +2,7 @@
 
 #include "tools/image/RgbaImage.h"
 #include "tools/output/ClipProbe.h"
+#include "tools/output/FfmpegRun.h"
 
 #include <cerrno>
 #include <csignal>
@@ -12,9 +13,9 @@ namespace tools {
 std::unique_ptr<VideoPipe> VideoPipe::start(const OutputPath& output, ImageSize size, double fps, std::string* error,
 	const ClipAudio* audio, const ClipRange* range)
 {
-	const std::string ffmpeg = findOnPath("ffmpeg");
+	const std::string ffmpeg = findFfmpegTool("ffmpeg", "video output", error);
 	if (ffmpeg.empty()) {
-		*error = missingFfmpegMessage("video output needs ffmpeg") + ", or write PNGs instead";
+		*error += ", or write PNGs instead";
 		return nullptr;
 	}
 	std::unique_ptr<VideoPipe> pipe(new VideoPipe(output, size));
