@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -41,6 +42,32 @@ TEST(ClipProbe, ReasonIsTheCauseOfTheWriteThatFailed)
 	for (const SaidCase& c : cases) {
 		EXPECT_EQ(tools::ffmpegReason(c.said), c.reason) << c.name;
 		EXPECT_EQ(tools::ffmpegWriteFailed(c.said), c.writeFailed) << c.name;
+	}
+}
+
+TEST(ClipProbe, ARunFailsOnItsStatusOrAFailedWriteInOneLine)
+{
+	struct Case {
+		const char* name;
+		int status;
+		std::string errors;
+		std::optional<std::string> failure;
+	};
+	const Case cases[] = {
+		{ "success", 0, "", std::nullopt },
+		{ "success with a warning", 0, "[mp4 @ 0x1] a warning\n", std::nullopt },
+		{ "a trailer failed, status 0", 0, "Error writing trailer of x.webm: No space left on device\n",
+			"ffmpeg failed: No space left on device" },
+		{ "status alone", 1, "", "ffmpeg failed: " },
+		{ "status and a complaint", 1, "x.mp4: Invalid data found when processing input\n",
+			"ffmpeg failed: Invalid data found when processing input" },
+		{ "ended by a signal", 137, "", "ffmpeg failed: " },
+	};
+	for (const Case& c : cases) {
+		tools::FfmpegRun run;
+		run.status = c.status;
+		run.errors = c.errors;
+		EXPECT_EQ(tools::ffmpegRunFailure("ffmpeg", run), c.failure) << c.name;
 	}
 }
 
