@@ -64,7 +64,7 @@ private:
 	BeatTracker tracker_;
 };
 
-// Decodes `path` through ffmpeg and analyses it. None with an error naming the file, which
+// Decodes `path` (decodeAudio) and analyses it. None with an error naming the file, which
 // includes a file with no sound in it.
 std::optional<AudioAnalysis> analyseAudioFile(const std::string& path, AudioBand band, const TempoRange& tempos,
 	std::string* error);

@@ -1,5 +1,5 @@
 #pragma once
-// A program run beside the tool, such as ffmpeg, with pipes to the standard streams we name. It
+// A program run beside the tool, such as a video encoder, with pipes to the standard streams we name. It
 // runs in a process group of its own, so a terminal's Ctrl-C reaches only the tool, which then
 // decides how the child stops; it starts with the default SIGPIPE even though the tool ignores it.
 

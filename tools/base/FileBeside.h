@@ -13,7 +13,8 @@ namespace tools {
 std::string folderOf(const std::string& path);
 
 // A hidden name beside `path` for writing before the rename that publishes it; it keeps the
-// extension so a program that writes it by its name (ffmpeg, libpng) picks the right format.
+// extension so a writer that picks the format by the name (a video encoder, libpng) picks the
+// right one.
 std::string temporaryNameBeside(const std::string& path, const std::string& extension);
 
 // The process whose hidden partial file of `path` is `name` (a name in `path`'s folder), or 0

@@ -8,6 +8,7 @@
 #include "host/HostGl.h"
 #include "host/PluginHost.h"
 #include "host/PluginModule.h"
+#include "tools/output/BeepTrack.h"
 
 #include <atomic>
 #include <algorithm>
@@ -255,13 +256,9 @@ int runLongTrack(double hours)
 		return 1;
 	}
 	const std::string track = std::string(folder) + "/long.flac";
-	char make[512];
-	// 8 kHz is plenty for beeps and keeps the file small; the tool resamples to its own rate.
-	std::snprintf(make, sizeof make,
-		"ffmpeg -v error -f lavfi -i 'sine=f=60:beep_factor=4:r=8000:d=%.0f' -c:a flac -y '%s'", hours * 3600.0,
-		track.c_str());
-	if (std::system(make) != 0) {
-		std::fprintf(stderr, "emberlich_bench: ffmpeg could not make the track\n");
+	std::string error;
+	if (!tools::writeBeepTrack(track, hours * 3600.0, &error)) {
+		std::fprintf(stderr, "emberlich_bench: cannot make the track: %s\n", error.c_str());
 		return 1;
 	}
 	std::printf("%-28s %10s %14s\n", "command", "seconds", "peak RSS MB");
@@ -298,7 +295,8 @@ int runLongTrack(double hours)
 // emberlich_bench --writing [FRAMES]  what reading back and writing frames adds to a render (the
 //                                     tool is $EMBERLICH_TOOL when set, to compare another build)
 // emberlich_bench --long-track [HOURS] time and peak memory of analyse and --count-frames on a
-//                                     generated track (default 10 hours; needs ffmpeg)
+//                                     generated track (default 10 hours; needs the video
+//                                     tools, scripts/setup.sh --video)
 int main(int argc, char** argv)
 {
 	if (argc > 1 && std::strcmp(argv[1], "--long-track") == 0)

@@ -1,8 +1,9 @@
 // ffmpeg and ffprobe looked for on $PATH: a missing one is named with what needed it and how to
-// install it, and nothing is run.
+// install it, and nothing is run, whichever part of the tool asked.
 
 #include "tools/base/ChildProcess.h"
 #include "tools/output/FfmpegRun.h"
+#include "tools/output/TrackDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,13 @@ TEST(FfmpegRun, AMissingProgramIsNamedWithWhatNeededIt)
 			std::string runError;
 			EXPECT_FALSE(tools::runFfmpegTool("ffprobe", { "-version" }, "reading a clip", &runError)) << c.name;
 			EXPECT_EQ(runError, "reading a clip needs ffprobe (part of ffmpeg)" + kInstall) << c.name;
+			// The track's readers name the track, not an option: analyse and the view read one too.
+			std::string decodeError;
+			EXPECT_FALSE(tools::decodeTrackSamples("song.wav", 44100, 1, [](const float*, std::size_t) {}, &decodeError));
+			EXPECT_EQ(decodeError, "reading the track song.wav needs ffmpeg" + kInstall) << c.name;
+			std::string lengthError;
+			EXPECT_FALSE(tools::probeTrackStatedSeconds("song.wav", &lengthError));
+			EXPECT_EQ(lengthError, "reading the length of song.wav needs ffprobe (part of ffmpeg)" + kInstall) << c.name;
 		}
 	}
 }
