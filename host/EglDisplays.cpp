@@ -2,6 +2,8 @@
 
 #include <EGL/eglext.h>
 
+#include "host/KeepGlDriver.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -22,6 +24,7 @@ EGLDisplay lease(EGLDisplay display, const char* what, std::string* error)
 	std::lock_guard<std::mutex> lock(leaseMutex);
 	int& count = leaseCounts[display];
 	if (count == 0) {
+		keepGlDriverLoaded();
 		EGLint major = 0;
 		EGLint minor = 0;
 		if (!eglInitialize(display, &major, &minor)) {

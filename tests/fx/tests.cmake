@@ -20,4 +20,5 @@ set_tests_properties("FixedStep.absent" PROPERTIES ENVIRONMENT_MODIFICATION "RAR
 
 emberlich_test(HostStateTest PLUGIN)
 emberlich_test(HostileHostTest PLUGIN PROPERTIES ENVIRONMENT "RARUZ_FIXED_DT=0.04")
-emberlich_test(LifecycleStressTest PLUGIN PROPERTIES TIMEOUT 1200)
+# The longest test of all: a high COST starts it first, so it runs beside the others.
+emberlich_test(LifecycleStressTest PLUGIN PROPERTIES TIMEOUT 1200 COST 1000)

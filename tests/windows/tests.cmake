@@ -6,8 +6,16 @@ set(wine_frames ${CMAKE_BINARY_DIR}/wine-frames)
 
 add_test(NAME WindowsDll.CrossBuildsWithMingw
 	COMMAND ${PROJECT_SOURCE_DIR}/scripts/build-windows.sh ${windows_build})
+# The chain of Windows tests is long: a high COST starts it early.
 set_tests_properties(WindowsDll.CrossBuildsWithMingw PROPERTIES
-	FIXTURES_SETUP windows_dll LABELS windows)
+	FIXTURES_SETUP windows_dll LABELS windows COST 900)
+
+# The same DLL built in a second folder must be the same file, byte for byte. Run here, beside
+# the other tests, rather than by the release check, which then finds both builds up to date.
+add_test(NAME WindowsDll.BuildsTheSameInAnotherFolder
+	COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-reproducible-dll.sh ${windows_build} ${CMAKE_BINARY_DIR}/windows-repro)
+set_tests_properties(WindowsDll.BuildsTheSameInAnotherFolder PROPERTIES
+	FIXTURES_REQUIRED windows_dll LABELS windows COST 800)
 
 find_program(MINGW_OBJDUMP x86_64-w64-mingw32-objdump)
 if(NOT MINGW_OBJDUMP)
@@ -21,7 +29,7 @@ emberlich_test(DllBinaryTest
 add_test(NAME WindowsDll.RunsUnderWineThroughWglKeepingTheHostRules
 	COMMAND ${PROJECT_SOURCE_DIR}/scripts/test-windows.sh ${windows_build} ${wine_frames})
 set_tests_properties(WindowsDll.RunsUnderWineThroughWglKeepingTheHostRules PROPERTIES
-	FIXTURES_REQUIRED windows_dll FIXTURES_SETUP wine_frames LABELS windows)
+	FIXTURES_REQUIRED windows_dll FIXTURES_SETUP wine_frames LABELS windows COST 850)
 
 emberlich_test(WineRenderTest PLUGIN LIST_AT_TEST_TIME
 	SOURCES ${CMAKE_CURRENT_LIST_DIR}/HostSession.cpp ${CMAKE_CURRENT_LIST_DIR}/PamImage.cpp

@@ -11,14 +11,14 @@ emberlich_test(RenderAudioMapsTest TOOL LIBS audio_fixture planned_values)
 emberlich_test(AnalyseCommandTest TOOL LIBS audio_fixture)
 emberlich_test(TrackInputTest TOOL LIBS audio_fixture emberlich_tool)
 # The view under Xvfb.
-emberlich_test(ViewCommandTest TOOL LIBS emberlich_view)
+emberlich_test(ViewCommandTest TOOL XVFB LIBS emberlich_view)
 emberlich_test(RenderRangeTest TOOL)
 # Every writer on a small tmpfs that fills up (mounted by the test: root only), the view under Xvfb.
-emberlich_test(FullDiskTest TOOL LIBS audio_fixture)
+emberlich_test(FullDiskTest TOOL XVFB LIBS audio_fixture)
 # The view hearing sound through SDL's disk driver and OSC over loopback, under Xvfb.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(TEST_LIBLO REQUIRED IMPORTED_TARGET liblo)
-emberlich_test(ViewLiveTest TOOL LIBS emberlich_tool audio_fixture PkgConfig::TEST_LIBLO)
+emberlich_test(ViewLiveTest TOOL XVFB LIBS emberlich_tool audio_fixture PkgConfig::TEST_LIBLO)
 # Join's refusals and its stop, through the built tool and the real ffmpeg.
 emberlich_test(JoinCommandTest TOOL)
 # No output of a render may replace what it reads.
