@@ -76,11 +76,18 @@ function(emberlich_test_flags target)
 	endif()
 endfunction()
 
+# LLVM's linker links the test programs several times faster than the system's; what ships is
+# linked as before.
+find_program(EMBERLICH_LLD ld.lld)
+
 function(emberlich_test_program program)
 	add_executable(${program})
 	target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support ${PROJECT_SOURCE_DIR})
 	target_link_libraries(${program} PRIVATE GTest::gtest_main)
 	emberlich_test_flags(${program})
+	if(EMBERLICH_LLD AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+		target_link_options(${program} PRIVATE -fuse-ld=lld)
+	endif()
 	if(NOT TARGET emberlich_test_pch)
 		# An executable, so the header is compiled with the programs' own code-model flags.
 		file(WRITE ${CMAKE_BINARY_DIR}/generated/TestPchMain.cpp "int main() { return 0; }\n")

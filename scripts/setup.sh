@@ -10,6 +10,7 @@ set -euo pipefail
 
 packages=(
 	cmake ninja-build g++ pkg-config
+	lld
 	libgtest-dev
 	libegl-dev libegl-mesa0 libgl1-mesa-dri libgl-dev libopengl-dev
 	libpng-dev

@@ -2,7 +2,8 @@
 # The library, host and tests built again with AddressSanitizer and UndefinedBehaviorSanitizer
 # (clang) into BUILD_DIR, their Linux tests run there, then each fuzzer for its share of a
 # bounded time (half to plugMain, a quarter each to the view's OSC reading and to presets and
-# keys) over a copy of its seed corpus. Any sanitizer report or fuzzer finding fails the run.
+# keys; plugMain's half beside the other two) over a copy of its seed corpus. Any sanitizer
+# report or fuzzer finding fails the run.
 # usage: scripts/test-sanitize.sh BUILD_DIR [FUZZ_SECONDS]   (default 60 s in all)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,7 +25,10 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # Mesa's own leaks, never the project's code, are suppressed by the driver's module name.
 export LSAN_OPTIONS=suppressions=$root/tests/fuzz/mesa-leaks.supp:print_suppressions=0
 
+# A report's stack needs only files and lines: line tables build far quicker than full debug data.
 CC=clang CXX=clang++ cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
+	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
 	-DEMBERLICH_FUZZER=ON >/dev/null
 cmake --build "$asan"
 phase_done "sanitizer build"
@@ -62,9 +66,13 @@ fuzz() {
 quarter=$((fuzz_seconds / 4))
 [ "$quarter" -ge 1 ] || quarter=1
 failed=0
-fuzz plugmain $((fuzz_seconds - 2 * quarter)) "$root/tests/fuzz/corpus" || failed=1
+# A fuzzer keeps one core busy: plugMain's runs beside the other two, one after the other, so the
+# time in all takes half as long on two cores.
+fuzz plugmain $((fuzz_seconds - 2 * quarter)) "$root/tests/fuzz/corpus" &
+plugmain=$!
 # A datagram may be as large as UDP allows, and a bundle of many messages needs the room.
 fuzz osc "$quarter" "$root/tests/fuzz/osc-corpus" -max_len=65536 || failed=1
 fuzz settings "$quarter" "$root/tests/fuzz/settings-corpus" || failed=1
+wait "$plugmain" || failed=1
 phase_done "fuzzing"
 exit "$failed"

@@ -1,6 +1,10 @@
 # The Windows DLL: cross-built with mingw-w64 into <build>/windows, its PE tables checked, and
 # run under Wine through WGL by the Windows test host, whose frames must match the same host
 # session on Linux. Label "windows"; EMBERLICH_SKIP_WINDOWS=1 scripts/test.sh leaves it out.
+# The sanitizer build does not run them, so it does not build them either.
+if(EMBERLICH_SANITIZE)
+	return()
+endif()
 set(windows_build ${CMAKE_BINARY_DIR}/windows)
 set(wine_frames ${CMAKE_BINARY_DIR}/wine-frames)
 
