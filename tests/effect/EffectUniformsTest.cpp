@@ -5,6 +5,7 @@
 #include "GlTestContext.h"
 
 #include "effect/Emberlich.h"
+#include "ffgl/FixedStep.h"
 #include "host/HostFramebuffer.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ protected:
 	void SetUp() override
 	{
 		GlTestContext::SetUp();
-		unsetenv("RARUZ_FIXED_DT");
+		unsetenv(ffgl::kFixedStepVariable);
 		std::string error;
 		target = host::HostFramebuffer::create(64, 36, &error);
 		ASSERT_NE(target, nullptr) << error;
@@ -214,7 +215,7 @@ class EffectFlameBuffer : public GlTestContext {};
 
 TEST_F(EffectFlameBuffer, SizedByQualityAndMipmappedEveryFrame)
 {
-	unsetenv("RARUZ_FIXED_DT");
+	unsetenv(ffgl::kFixedStepVariable);
 	struct Case {
 		const char* name;
 		int width, height;

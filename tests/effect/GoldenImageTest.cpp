@@ -3,6 +3,7 @@
 // rounding fails here, whatever its intent; when the change is meant, scripts/update-goldens.sh
 // draws the pictures again (EMBERLICH_UPDATE_GOLDENS=1 makes this test write instead of compare).
 
+#include "ffgl/FixedStep.h"
 #include "host/EglContext.h"
 #include "host/HostFramebuffer.h"
 #include "host/PluginHost.h"
@@ -140,7 +141,7 @@ class GoldenImage : public ::testing::TestWithParam<GoldenCase> {
 protected:
 	void SetUp() override
 	{
-		ASSERT_EQ(setenv("RARUZ_FIXED_DT", kFixedStep, 1), 0);
+		ASSERT_EQ(setenv(ffgl::kFixedStepVariable, kFixedStep, 1), 0);
 		std::string error;
 		context = host::EglContext::create(host::EglContextOptions{}, &error);
 		ASSERT_NE(context, nullptr) << error;

@@ -5,6 +5,7 @@
 // be gone afterwards in every context, and memory must stop growing once the first few hundred
 // instances have warmed the driver's caches.
 
+#include "ffgl/FixedStep.h"
 #include "host/EglContext.h"
 #include "host/HostFramebuffer.h"
 #include "host/HostGl.h"
@@ -154,7 +155,7 @@ protected:
 	void SetUp() override
 	{
 		// Read by the plugin at its first frame in this process: equal instances draw equal frames.
-		ASSERT_EQ(setenv("RARUZ_FIXED_DT", kFixedStep, 1), 0);
+		ASSERT_EQ(setenv(ffgl::kFixedStepVariable, kFixedStep, 1), 0);
 		std::string error;
 		module = host::PluginModule::open(EMBERLICH_PLUGIN_PATH, &error);
 		ASSERT_NE(module, nullptr) << error;

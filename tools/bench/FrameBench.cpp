@@ -3,6 +3,7 @@
 // it asserts nothing. The allocation count covers everything that goes through operator new
 // in this process (the plugin included), not the GL driver's own C allocations.
 
+#include "ffgl/FixedStep.h"
 #include "host/EglContext.h"
 #include "host/HostFramebuffer.h"
 #include "host/HostGl.h"
@@ -63,7 +64,7 @@ struct Case {
 
 int run(const char* pluginPath)
 {
-	setenv("RARUZ_FIXED_DT", "0.0333333", 1);
+	setenv(ffgl::kFixedStepVariable, "0.0333333", 1);
 	std::string error;
 	auto context = host::EglContext::create({}, &error);
 	if (!context) {
@@ -176,7 +177,7 @@ double renderFrameMs(int width, int height, int frames, const std::string& outpu
 // PNG sequence and an .mp4, at 640x360 and 1920x1080.
 int runWriting(const char* pluginPath, int frames)
 {
-	setenv("RARUZ_FIXED_DT", "0.0333333", 1);
+	setenv(ffgl::kFixedStepVariable, "0.0333333", 1);
 	std::string error;
 	auto context = host::EglContext::create({}, &error);
 	auto module = context ? host::PluginModule::open(pluginPath, &error) : nullptr;
