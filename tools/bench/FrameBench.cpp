@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <utility>
 #include <new>
+#include <optional>
 #include <string>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -52,8 +53,21 @@ void operator delete(void* p, std::size_t) noexcept
 
 namespace {
 
-constexpr FFUInt32 kQualityParam = 23;
 constexpr int kWarmupFrames = 3;  // shader compilation and the flame buffer happen here
+
+// The number of the parameter named `name` in the plugin's own table; none when it has no such.
+std::optional<FFUInt32> parameterNumber(const host::PluginHost& plug, const char* name)
+{
+	std::string error;
+	const std::optional<std::vector<host::ParamDesc>> params = plug.describeParameters(&error);
+	if (params) {
+		for (const host::ParamDesc& desc : *params) {
+			if (desc.name == name)
+				return desc.index;
+		}
+	}
+	return std::nullopt;
+}
 
 struct Case {
 	int width, height;
@@ -77,6 +91,11 @@ int run(const char* pluginPath)
 		return 1;
 	}
 	host::PluginHost plug(module->plugMain());
+	const std::optional<FFUInt32> quality = parameterNumber(plug, "Quality");
+	if (!quality) {
+		std::fprintf(stderr, "emberlich_bench: the plugin has no Quality parameter\n");
+		return 1;
+	}
 
 	const Case cases[] = {
 		{192, 108, 0, "Auto", 20}, {640, 360, 0, "Auto", 6}, {1280, 720, 1, "Low", 4},
@@ -94,7 +113,7 @@ int run(const char* pluginPath)
 		const long beforeInstance = gAllocations.load();
 		FFInstanceID instance = plug.instantiate(
 			FFGLViewportStruct{0, 0, static_cast<FFUInt32>(c.width), static_cast<FFUInt32>(c.height)});
-		if (!instance || !plug.setParameter(instance, kQualityParam, c.quality)) {
+		if (!instance || !plug.setParameter(instance, *quality, c.quality)) {
 			std::fprintf(stderr, "emberlich_bench: the plugin refused an instance\n");
 			return 1;
 		}
