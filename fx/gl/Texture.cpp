@@ -116,6 +116,12 @@ bool Texture::create(const TextureDesc& desc)
 	if ((!is3D && desc.target != GL_TEXTURE_2D) || desc.width <= 0 || desc.height <= 0 ||
 		(is3D && desc.depth <= 0))
 		return false;
+	// GL would refuse a size past the driver's limit with an error, but llvmpipe overruns its
+	// stack on one far past it: refused here instead.
+	GLint largest = 0;
+	glGetIntegerv(is3D ? GL_MAX_3D_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE, &largest);
+	if (desc.width > largest || desc.height > largest || (is3D && desc.depth > largest))
+		return false;
 
 	bool made = false;
 	{

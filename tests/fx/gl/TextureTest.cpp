@@ -180,7 +180,7 @@ TEST_F(TextureTest, CreateGivesBackActiveUnitUnitZeroBindingAndUnpackAlignment)
 		const void* pixels;
 		bool mipmaps;
 		bool pendingError;
-		bool wantCreated;  // when not, GL raised its own error for the refused call
+		bool wantCreated;
 	};
 	const Case cases[] = {
 		{"allocation only", 2, GL_RGBA8, nullptr, false, false, true},
@@ -221,7 +221,8 @@ TEST_F(TextureTest, CreateGivesBackActiveUnitUnitZeroBindingAndUnpackAlignment)
 			EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_ENUM)) << c.name;
 		}
 		if (!c.wantCreated) {
-			EXPECT_NE(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.name;
+			// The error GL may raise for the refused call is the caller's (FailedCreate... says which).
+			glGetError();
 		}
 		EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.name;
 		texture.release();
@@ -242,6 +243,9 @@ TEST_F(TextureTest, FailedCreateAnswersFalseAndLeavesNoTexture)
 		{"negative width", false, -1, GL_RGBA8},
 		{"zero width", false, 0, GL_RGBA8},
 		{"unknown internal format", true, 4, 0x1234u},
+		{"wider than GL allows", false, 1 << 16, GL_RGBA8},
+		// llvmpipe would not refuse this one: it overruns its stack trying.
+		{"far wider than GL allows", false, 1 << 30, GL_RGBA8},
 	};
 	for (const Case& c : cases) {
 		Texture texture;
