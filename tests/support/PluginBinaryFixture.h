@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class PluginBinaryFixture : public ::testing::Test {
 protected:
@@ -24,6 +26,21 @@ protected:
 		module = host::PluginModule::open(EMBERLICH_PLUGIN_PATH, &error);
 		ASSERT_NE(module, nullptr) << error;
 		plug = std::make_unique<host::PluginHost>(module->plugMain());
+	}
+
+	// The number of the parameter named `name` in the plugin's own table, so a test says which
+	// parameter it means; fails the test and answers an impossible number when there is none.
+	FFUInt32 paramNumber(const std::string& name) const
+	{
+		std::string error;
+		const std::optional<std::vector<host::ParamDesc>> params = plug->describeParameters(&error);
+		EXPECT_TRUE(params.has_value()) << error;
+		for (const host::ParamDesc& desc : params.value_or(std::vector<host::ParamDesc>{})) {
+			if (desc.name == name)
+				return desc.index;
+		}
+		ADD_FAILURE() << "the plugin has no parameter named \"" << name << "\"";
+		return ~FFUInt32{0};
 	}
 
 	std::unique_ptr<host::EglContext> context;
