@@ -29,7 +29,7 @@ using Pixels = std::vector<std::uint8_t>;  // RGBA8 premultiplied, rows bottom-u
 
 struct RenderCase {
 	const char* name;  // also the file name of its image
-	std::vector<std::pair<FFUInt32, float>> settings;  // parameter number, value in its own units
+	std::vector<std::pair<const char*, float>> settings;  // parameter name, value in its own units
 	bool transparent;  // Background "Transparent"; the others are opaque everywhere
 };
 
