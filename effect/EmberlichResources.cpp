@@ -3,11 +3,10 @@
 
 #include "effect/Emberlich.h"
 #include "effect/NoiseVolume.h"
+#include "fx/gl/BindingGuards.h"
 #include "fx/gl/GlApi.h"
 
 namespace emberlich {
-
-using fx::gl::gl;
 
 bool Emberlich::initResources()
 {
@@ -24,14 +23,12 @@ bool Emberlich::initResources()
 void Emberlich::setSamplerUnits()
 {
 	// A sampler reads the same unit for its program's life: told once here, not every frame.
-	// Outside a frame, so the host's current program is asked for and put back.
-	GLint hostProgram = 0;
-	glGetIntegerv(GL_CURRENT_PROGRAM, &hostProgram);
+	// Outside a frame, so the host's current program is put back.
+	const fx::gl::ProgramBindingGuard hostProgram;
 	fireProgram_.use();
 	fireUniforms_.noise.setInt(kNoiseUnit);
 	compProgram_.use();
 	compUniforms_.fire.setInt(kFlameUnit);
-	gl.glUseProgram(static_cast<GLuint>(hostProgram));
 }
 
 bool Emberlich::uploadNoiseVolume()

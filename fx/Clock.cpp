@@ -1,5 +1,7 @@
 #include "fx/Clock.h"
 
+#include "ffgl/FixedStep.h"
+
 #include <chrono>
 #include <cstdlib>
 
@@ -24,7 +26,7 @@ double secondsNow()
 double fixedStepSetting()
 {
 	if (gFixedStep == kNotRead) {
-		const char* text = std::getenv("RARUZ_FIXED_DT");
+		const char* text = std::getenv(ffgl::kFixedStepVariable);
 		gFixedStep = text ? std::strtod(text, nullptr) : kAbsent;
 	}
 	return gFixedStep;

@@ -9,7 +9,7 @@ double secondsNow();
 // A clock reading; frames take one per frame. Tests hand in readings of their own.
 using ClockReading = double (*)();
 
-// The fixed step from "RARUZ_FIXED_DT", read once per process on the first frame:
+// The fixed step from ffgl::kFixedStepVariable, read once per process on the first frame:
 // -1 when the variable is absent, otherwise its value as a decimal number (0 when it does not parse).
 double fixedStepSetting();
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "fx/gl/BindingGuards.h"
 #include "fx/gl/GlApi.h"
 
 namespace fx::gl {
@@ -32,17 +33,14 @@ bool RenderTarget::create(const TextureDesc& desc)
 	if (!color.create(colorDesc))
 		return false;
 
-	// The caller's framebuffer stays bound on every way out.
-	GLint previousFramebuffer = 0;
-	glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
-
+	// The caller's framebuffers stay bound on every way out.
+	const FramebufferBindingGuard callers;
 	gl.glGenFramebuffers(1, &framebuffer);
 	gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 	gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color.id, 0);
 
 	// Drivers may refuse to render to some formats; that is an answer, not a crash later.
 	if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-		gl.glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
 		release();
 		return false;
 	}
@@ -50,7 +48,6 @@ bool RenderTarget::create(const TextureDesc& desc)
 	// New storage holds whatever the driver left there; the first frame must start from nothing.
 	const GLfloat transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 	gl.glClearBufferfv(GL_COLOR, 0, transparent);
-	gl.glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
 	return true;
 }
 

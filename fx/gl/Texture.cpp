@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "fx/gl/BindingGuards.h"
 #include "fx/gl/GlApi.h"
 
 namespace fx::gl {
@@ -38,9 +39,50 @@ PixelLayout layoutFor(std::uint32_t internalFormat)
 	}
 }
 
-GLenum bindingOf(GLenum target)
+// Gives the bound texture its storage (and pixels) and, once made, its sampling. False when the
+// storage was not made. Runs with the texture bound on unit 0 and tight rows, as create sets.
+bool makeStorage(const TextureDesc& desc)
 {
-	return target == GL_TEXTURE_3D ? GL_TEXTURE_BINDING_3D : GL_TEXTURE_BINDING_2D;
+	const bool is3D = desc.target == GL_TEXTURE_3D;
+	GLenum pixelFormat = desc.pixelFormat;
+	GLenum pixelType = desc.pixelType;
+	if (!desc.pixels) {
+		const PixelLayout layout = layoutFor(desc.format);
+		pixelFormat = layout.format;
+		pixelType = layout.type;
+	}
+	if (is3D) {
+		gl.glTexImage3D(desc.target, 0, static_cast<GLint>(desc.format), desc.width, desc.height, desc.depth, 0,
+			pixelFormat, pixelType, desc.pixels);
+	} else {
+		glTexImage2D(desc.target, 0, static_cast<GLint>(desc.format), desc.width, desc.height, 0, pixelFormat,
+			pixelType, desc.pixels);
+	}
+
+	// The texture itself says whether the storage was made. glGetError would not do: it cannot
+	// tell whose error it reports, and reading it would swallow one the host left pending.
+	GLint madeWidth = 0;
+	GLint madeHeight = 0;
+	GLint madeDepth = 1;
+	glGetTexLevelParameteriv(desc.target, 0, GL_TEXTURE_WIDTH, &madeWidth);
+	glGetTexLevelParameteriv(desc.target, 0, GL_TEXTURE_HEIGHT, &madeHeight);
+	if (is3D)
+		glGetTexLevelParameteriv(desc.target, 0, GL_TEXTURE_DEPTH, &madeDepth);
+	if (madeWidth != desc.width || madeHeight != desc.height || madeDepth != (is3D ? desc.depth : 1))
+		return false;
+
+	if (desc.mipmaps) {
+		gl.glGenerateMipmap(desc.target);
+		glTexParameteri(desc.target, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+	} else {
+		glTexParameteri(desc.target, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(desc.filter));
+	}
+	glTexParameteri(desc.target, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(desc.filter));
+	glTexParameteri(desc.target, GL_TEXTURE_WRAP_S, static_cast<GLint>(desc.wrap));
+	glTexParameteri(desc.target, GL_TEXTURE_WRAP_T, static_cast<GLint>(desc.wrap));
+	if (is3D)
+		glTexParameteri(desc.target, GL_TEXTURE_WRAP_R, static_cast<GLint>(desc.wrap));
+	return true;
 }
 
 }  // namespace
@@ -74,77 +116,32 @@ bool Texture::create(const TextureDesc& desc)
 	if ((!is3D && desc.target != GL_TEXTURE_2D) || desc.width <= 0 || desc.height <= 0 ||
 		(is3D && desc.depth <= 0))
 		return false;
-	const GLenum texTarget = desc.target;
+	// GL would refuse a size past the driver's limit with an error, but llvmpipe overruns its
+	// stack on one far past it: refused here instead.
+	GLint largest = 0;
+	glGetIntegerv(is3D ? GL_MAX_3D_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE, &largest);
+	if (desc.width > largest || desc.height > largest || (is3D && desc.depth > largest))
+		return false;
 
-	// Hosts expect their texture state back exactly as it was; work on unit 0 and put it back.
-	GLint previousUnit = GL_TEXTURE0;
-	glGetIntegerv(GL_ACTIVE_TEXTURE, &previousUnit);
-	gl.glActiveTexture(GL_TEXTURE0);
-	GLint previousTexture = 0;
-	glGetIntegerv(bindingOf(texTarget), &previousTexture);
-
-	glGenTextures(1, &id);
-	glBindTexture(texTarget, id);
-
-	GLenum pixelFormat = desc.pixelFormat;
-	GLenum pixelType = desc.pixelType;
-	if (!desc.pixels) {
-		const PixelLayout layout = layoutFor(desc.format);
-		pixelFormat = layout.format;
-		pixelType = layout.type;
+	bool made = false;
+	{
+		// Hosts expect their texture state back exactly as it was: work on unit 0 and put it back;
+		// callers pass tightly packed rows, whatever alignment the host left set.
+		const TextureUnitZeroGuard unitZero(desc.target);
+		const UnpackAlignmentGuard tightRows(1);
+		glGenTextures(1, &id);
+		glBindTexture(desc.target, id);
+		made = makeStorage(desc);
 	}
-
-	// Callers pass tightly packed rows, whatever alignment the host left set.
-	GLint previousAlignment = 4;
-	glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
-	glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-	if (is3D) {
-		gl.glTexImage3D(texTarget, 0, static_cast<GLint>(desc.format), desc.width, desc.height, desc.depth, 0,
-			pixelFormat, pixelType, desc.pixels);
-	} else {
-		glTexImage2D(texTarget, 0, static_cast<GLint>(desc.format), desc.width, desc.height, 0, pixelFormat,
-			pixelType, desc.pixels);
-	}
-	glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
-
-	// The texture itself says whether the storage was made. glGetError would not do: it cannot
-	// tell whose error it reports, and reading it would swallow one the host left pending.
-	GLint madeWidth = 0;
-	GLint madeHeight = 0;
-	GLint madeDepth = 1;
-	glGetTexLevelParameteriv(texTarget, 0, GL_TEXTURE_WIDTH, &madeWidth);
-	glGetTexLevelParameteriv(texTarget, 0, GL_TEXTURE_HEIGHT, &madeHeight);
-	if (is3D)
-		glGetTexLevelParameteriv(texTarget, 0, GL_TEXTURE_DEPTH, &madeDepth);
-	const std::int32_t wantDepth = is3D ? desc.depth : 1;
-	const bool made = madeWidth == desc.width && madeHeight == desc.height && madeDepth == wantDepth;
-
-	if (made) {
-		if (desc.mipmaps) {
-			gl.glGenerateMipmap(texTarget);
-			glTexParameteri(texTarget, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-		} else {
-			glTexParameteri(texTarget, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(desc.filter));
-		}
-		glTexParameteri(texTarget, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(desc.filter));
-		glTexParameteri(texTarget, GL_TEXTURE_WRAP_S, static_cast<GLint>(desc.wrap));
-		glTexParameteri(texTarget, GL_TEXTURE_WRAP_T, static_cast<GLint>(desc.wrap));
-		if (is3D)
-			glTexParameteri(texTarget, GL_TEXTURE_WRAP_R, static_cast<GLint>(desc.wrap));
-	}
-
-	glBindTexture(texTarget, static_cast<GLuint>(previousTexture));
-	gl.glActiveTexture(static_cast<GLenum>(previousUnit));
-
 	// A failed creation must not leave a texture behind: the caller only learns "false".
 	if (!made) {
 		release();
 		return false;
 	}
-	target = texTarget;
+	target = desc.target;
 	width = desc.width;
 	height = desc.height;
-	depth = wantDepth;
+	depth = is3D ? desc.depth : 1;
 	format = desc.format;
 	return true;
 }

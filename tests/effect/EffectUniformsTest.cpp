@@ -5,6 +5,7 @@
 #include "GlTestContext.h"
 
 #include "effect/Emberlich.h"
+#include "ffgl/FixedStep.h"
 #include "host/HostFramebuffer.h"
 
 #include <algorithm>
@@ -15,6 +16,17 @@
 
 namespace emberlich {
 namespace {
+
+// The number the effect gave the parameter named `name`, so a test says which one it means.
+FFUInt32 paramNumber(const Emberlich& effect, const std::string& name)
+{
+	for (FFUInt32 index = 0; index < effect.GetNumParams(); ++index) {
+		if (effect.GetParamRecord(index)->name == name)
+			return index;
+	}
+	ADD_FAILURE() << "no parameter named \"" << name << "\"";
+	return ~FFUInt32{0};
+}
 
 // Frames are 1/60 s apart on this clock.
 double gNow = 0.0;
@@ -29,7 +41,7 @@ protected:
 	void SetUp() override
 	{
 		GlTestContext::SetUp();
-		unsetenv("RARUZ_FIXED_DT");
+		unsetenv(ffgl::kFixedStepVariable);
 		std::string error;
 		target = host::HostFramebuffer::create(64, 36, &error);
 		ASSERT_NE(target, nullptr) << error;
@@ -45,10 +57,10 @@ protected:
 		GlTestContext::TearDown();
 	}
 
-	void set(const std::map<int, float>& values)
+	void set(const std::map<std::string, float>& values)
 	{
-		for (const auto& [index, value] : values)
-			ASSERT_EQ(effect.SetFloatParameter(static_cast<FFUInt32>(index), value), FF_SUCCESS) << index;
+		for (const auto& [name, value] : values)
+			ASSERT_EQ(effect.SetFloatParameter(paramNumber(effect, name), value), FF_SUCCESS) << name;
 	}
 
 	void frame()
@@ -131,17 +143,18 @@ TEST_F(EffectUniforms, RotationAndWindFollowTurnTiltAndSpin)
 {
 	struct Case {
 		const char* name;
-		std::map<int, float> values;  // parameter number -> value
+		std::map<std::string, float> values;  // parameter name -> value
 		std::vector<float> rotation;  // column by column
 		std::vector<float> wind;
 		float tiltRad;
 	};
 	const float s30 = 0.5f, c30 = 0.8660254f;
 	const std::vector<Case> cases = {
-		{"no turn or tilt", {{1, 0.0f}, {3, 0.0f}}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {-1, 0, 0}, 0.0f},
-		{"tilt 30", {{1, 0.0f}, {3, 30.0f}}, {c30, -s30, 0, s30, c30, 0, 0, 0, 1}, {-c30, s30, 0}, 0.5235988f},
-		{"turn 90, wind angle 90", {{1, 90.0f}, {3, 0.0f}, {11, 90.0f}}, {0, 0, -1, 0, 1, 0, 1, 0, 0}, {0, 1, 0},
-			0.0f},
+		{"no turn or tilt", {{"Turn", 0.0f}, {"Tilt", 0.0f}}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {-1, 0, 0}, 0.0f},
+		{"tilt 30", {{"Turn", 0.0f}, {"Tilt", 30.0f}}, {c30, -s30, 0, s30, c30, 0, 0, 0, 1}, {-c30, s30, 0},
+			0.5235988f},
+		{"turn 90, wind angle 90", {{"Turn", 90.0f}, {"Tilt", 0.0f}, {"Wind Angle", 90.0f}},
+			{0, 0, -1, 0, 1, 0, 1, 0, 0}, {0, 1, 0}, 0.0f},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -167,7 +180,7 @@ TEST_F(EffectUniforms, BeatEnvelopeLiftsTheLevelUpToTheCap)
 	frame();
 	expectNear(floats(fire(), "uFireLevel", 1), {0.55f + 0.9f * (0.5f + 0.4f * beatEnv * beatEnv)}, 1e-5f, "decaying");
 
-	set({{16, 1.0f}, {17, 1.0f}});
+	set({{"Audio Level", 1.0f}, {"Beat Pulse", 1.0f}});
 	effect.SetBeatInfo(120.0f, 0.55f);
 	frame();
 	expectNear(floats(fire(), "uFireLevel", 1), {0.55f + 0.9f * 1.5f}, 1e-6f, "capped at 1.5, not 1.74");
@@ -175,7 +188,7 @@ TEST_F(EffectUniforms, BeatEnvelopeLiftsTheLevelUpToTheCap)
 
 TEST_F(EffectUniforms, ClocksFollowSpeedAndSpin)
 {
-	set({{13, 0.0f}, {2, 1.0f}, {1, 0.0f}, {3, 0.0f}});
+	set({{"Speed", 0.0f}, {"Auto Spin", 1.0f}, {"Turn", 0.0f}, {"Tilt", 0.0f}});
 	for (int i = 0; i < 30; ++i)
 		frame();
 	expectNear(floats(fire(), "uSurfaceDrift", 3), {0.0f, 0.0f, 0.0f}, 0, "Speed 0 stands still");
@@ -183,7 +196,7 @@ TEST_F(EffectUniforms, ClocksFollowSpeedAndSpin)
 	const std::vector<float> spun = floats(fire(), "uRot", 9);
 	expectNear({spun[0], spun[1], spun[2]}, {std::cos(0.6f), 0.0f, -std::sin(0.6f)}, 1e-5f, "spin");
 
-	set({{13, 2.0f}, {2, -1.0f}});
+	set({{"Speed", 2.0f}, {"Auto Spin", -1.0f}});
 	for (int i = 0; i < 30; ++i)
 		frame();
 	// Speed 2 for half a second: one second of effect time, rising 0.055 and drifting 0.04 downwind.
@@ -196,7 +209,7 @@ TEST_F(EffectUniforms, ClocksFollowSpeedAndSpin)
 
 TEST_F(EffectUniforms, OptionsRoundHalfUp)
 {
-	set({{0, 1.49f}, {8, 5.5f}, {19, 1.5f}, {23, 0.5f}});
+	set({{"Shape", 1.49f}, {"Palette", 5.5f}, {"Background", 1.5f}, {"Quality", 0.5f}});
 	frame();
 	EXPECT_EQ(integer(fire(), "uShape"), 1);
 	EXPECT_EQ(integer(fire(), "uPalette"), 6);
@@ -214,7 +227,7 @@ class EffectFlameBuffer : public GlTestContext {};
 
 TEST_F(EffectFlameBuffer, SizedByQualityAndMipmappedEveryFrame)
 {
-	unsetenv("RARUZ_FIXED_DT");
+	unsetenv(ffgl::kFixedStepVariable);
 	struct Case {
 		const char* name;
 		int width, height;
@@ -233,7 +246,7 @@ TEST_F(EffectFlameBuffer, SizedByQualityAndMipmappedEveryFrame)
 		Emberlich effect;
 		FFGLViewportStruct viewport{0, 0, static_cast<FFUInt32>(c.width), static_cast<FFUInt32>(c.height)};
 		ASSERT_EQ(effect.InitGL(&viewport), FF_SUCCESS);
-		ASSERT_EQ(effect.SetFloatParameter(23, c.quality), FF_SUCCESS);
+		ASSERT_EQ(effect.SetFloatParameter(paramNumber(effect, "Quality"), c.quality), FF_SUCCESS);
 		ProcessOpenGLStruct record{0, nullptr, target->framebuffer()};
 		ASSERT_EQ(effect.ProcessOpenGL(&record), FF_SUCCESS);
 

@@ -21,12 +21,6 @@ namespace {
 constexpr int kWidth = 192;
 constexpr int kHeight = 108;
 
-// Parameter numbers as the host sees them.
-enum Param : FFUInt32 {
-	Shape = 0, PositionX = 5, PositionY = 6, Palette = 8, Intensity = 9, FlameLength = 10, Speed = 13,
-	AutoSpin = 2, Glow = 18, Background = 19,
-};
-
 using Pixels = std::vector<std::uint8_t>;  // RGBA8, rows bottom-up
 
 struct Rgba {
@@ -62,15 +56,15 @@ protected:
 
 	HostState hostState() const { return HostState{target->framebuffer(), {0, 0, kWidth, kHeight}}; }
 
-	FFInstanceID instantiate(const std::map<FFUInt32, float>& values = {})
+	FFInstanceID instantiate(const std::map<std::string, float>& values = {})
 	{
 		FFInstanceID instance = plug->instantiate(FFGLViewportStruct{0, 0, kWidth, kHeight});
 		EXPECT_NE(instance, nullptr);
 		if (!instance)
 			return nullptr;
 		instances.push_back(instance);
-		for (const auto& [index, value] : values)
-			EXPECT_TRUE(plug->setParameter(instance, index, value)) << "parameter " << index;
+		for (const auto& [name, value] : values)
+			EXPECT_TRUE(plug->setParameter(instance, paramNumber(name), value)) << name;
 		return instance;
 	}
 
@@ -85,7 +79,7 @@ protected:
 		return target->readPixels();
 	}
 
-	Pixels renderWith(const std::map<FFUInt32, float>& values, int frames = 3)
+	Pixels renderWith(const std::map<std::string, float>& values, int frames = 3)
 	{
 		return render(instantiate(values), frames);
 	}
@@ -114,7 +108,7 @@ TEST_F(EndToEnd, TransparentLeavesEverythingBeyondTheFireEmpty)
 TEST_F(EndToEnd, BlackAndDarkGlowAreOpaqueEverywhere)
 {
 	for (float background : {1.0f, 2.0f}) {
-		const Pixels pixels = renderWith({{Background, background}});
+		const Pixels pixels = renderWith({{"Background", background}});
 		for (std::size_t i = 3; i < pixels.size(); i += 4)
 			ASSERT_EQ(pixels[i], 255) << "background " << background << ", pixel " << i / 4;
 	}
@@ -124,7 +118,7 @@ TEST_F(EndToEnd, DarkGlowShowsItsColourAtTheCentreAndDarkensTowardsTheCorners)
 {
 	// The fire moved out to the top-right corner, without trail or glow, leaves the centre clear.
 	const Pixels pixels =
-		renderWith({{Background, 2.0f}, {PositionX, 1.0f}, {PositionY, 1.0f}, {FlameLength, 0.0f}, {Glow, 0.0f}});
+		renderWith({{"Background", 2.0f}, {"Position X", 1.0f}, {"Position Y", 1.0f}, {"Flame Length", 0.0f}, {"Glow", 0.0f}});
 	const Rgba centre = pixelAt(pixels, kWidth / 2, static_cast<int>(0.45 * kHeight));
 	// The default Glow Color (0.25, 0.03, 0) in 8 bits.
 	EXPECT_NEAR(centre.r, 64, 2);
@@ -143,7 +137,7 @@ TEST_F(EndToEnd, EveryShapeIsSolidFireAtItsCentre)
 		float value;
 	} shapes[] = {{"Skull", 0}, {"Head", 1}, {"Fire Orb", 2}};
 	for (const auto& shape : shapes) {
-		const Pixels pixels = renderWith({{Shape, shape.value}});
+		const Pixels pixels = renderWith({{"Shape", shape.value}});
 		int covered = 0;
 		for (int y = kShapeY - 8; y <= kShapeY + 8; ++y)
 			for (int x = kShapeX - 8; x <= kShapeX + 8; ++x)
@@ -154,11 +148,11 @@ TEST_F(EndToEnd, EveryShapeIsSolidFireAtItsCentre)
 
 TEST_F(EndToEnd, ColourNeverExceedsCoverage)
 {
-	const std::map<FFUInt32, float> settings[] = {
+	const std::map<std::string, float> settings[] = {
 		{},
-		{{Intensity, 3.0f}, {Glow, 2.0f}},
-		{{Palette, 6.0f}, {Shape, 2.0f}},
-		{{Palette, 5.0f}, {Intensity, 2.0f}, {Glow, 0.0f}},
+		{{"Intensity", 3.0f}, {"Glow", 2.0f}},
+		{{"Palette", 6.0f}, {"Shape", 2.0f}},
+		{{"Palette", 5.0f}, {"Intensity", 2.0f}, {"Glow", 0.0f}},
 	};
 	for (std::size_t s = 0; s < std::size(settings); ++s) {
 		const Pixels pixels = renderWith(settings[s]);
@@ -173,8 +167,8 @@ TEST_F(EndToEnd, ColourNeverExceedsCoverage)
 TEST_F(EndToEnd, IntensityZeroDarkensColourButKeepsCoverage)
 {
 	// Glow off, so coverage is the flame's own and not raised by bright colour.
-	const Pixels dark = renderWith({{Intensity, 0.0f}, {Glow, 0.0f}});
-	const Pixels faint = renderWith({{Intensity, 0.01f}, {Glow, 0.0f}});
+	const Pixels dark = renderWith({{"Intensity", 0.0f}, {"Glow", 0.0f}});
+	const Pixels faint = renderWith({{"Intensity", 0.01f}, {"Glow", 0.0f}});
 	int covered = 0;
 	for (std::size_t i = 0; i < dark.size(); i += 4) {
 		ASSERT_EQ(dark[i] + dark[i + 1] + dark[i + 2], 0) << "pixel " << i / 4;
@@ -186,8 +180,8 @@ TEST_F(EndToEnd, IntensityZeroDarkensColourButKeepsCoverage)
 
 TEST_F(EndToEnd, EqualParametersRenderEqualImages)
 {
-	FFInstanceID first = instantiate({{Shape, 1.0f}});
-	FFInstanceID second = instantiate({{Shape, 1.0f}});
+	FFInstanceID first = instantiate({{"Shape", 1.0f}});
+	FFInstanceID second = instantiate({{"Shape", 1.0f}});
 	Pixels a, b;
 	for (int frame = 0; frame < 3; ++frame) {
 		a = render(first, 1);
@@ -198,7 +192,7 @@ TEST_F(EndToEnd, EqualParametersRenderEqualImages)
 
 TEST_F(EndToEnd, StillWithoutSpeedAndSpinAnimatedByDefault)
 {
-	FFInstanceID still = instantiate({{Speed, 0.0f}, {AutoSpin, 0.0f}});
+	FFInstanceID still = instantiate({{"Speed", 0.0f}, {"Auto Spin", 0.0f}});
 	const Pixels stillFirst = render(still, 2);
 	const Pixels stillNext = render(still, 1);
 	EXPECT_TRUE(stillFirst == stillNext) << "nothing moves at Speed 0 and Auto Spin 0";

@@ -3,6 +3,9 @@
 // rounding fails here, whatever its intent; when the change is meant, scripts/update-goldens.sh
 // draws the pictures again (EMBERLICH_UPDATE_GOLDENS=1 makes this test write instead of compare).
 
+#include "PluginBinaryFixture.h"
+
+#include "ffgl/FixedStep.h"
 #include "host/EglContext.h"
 #include "host/HostFramebuffer.h"
 #include "host/PluginHost.h"
@@ -42,25 +45,23 @@ constexpr double kMaxShareDiffering = 0.01;
 const std::string kGoldenDir = EMBERLICH_GOLDEN_DIR;
 const std::string kFailureDir = EMBERLICH_GOLDEN_FAILURE_DIR;
 
-enum Param : FFUInt32 { Shape = 0, Palette = 8, Background = 19 };
-
 struct GoldenCase {
 	const char* name;  // also the PNG's file name
-	std::vector<std::pair<FFUInt32, float>> settings;  // the rest at their defaults: Skull, Fire, Transparent
+	std::vector<std::pair<const char*, float>> settings;  // by name; the rest at their defaults: Skull, Fire, Transparent
 };
 
 const GoldenCase kCases[] = {
 	{"skull_fire_transparent", {}},
-	{"shape_head", {{Shape, 1.0f}}},
-	{"shape_fire_orb", {{Shape, 2.0f}}},
-	{"palette_hell_red", {{Palette, 1.0f}}},
-	{"palette_blue_flame", {{Palette, 2.0f}}},
-	{"palette_toxic_green", {{Palette, 3.0f}}},
-	{"palette_purple_magic", {{Palette, 4.0f}}},
-	{"palette_ghost_white", {{Palette, 5.0f}}},
-	{"palette_rainbow", {{Palette, 6.0f}}},
-	{"background_black", {{Background, 1.0f}}},
-	{"background_dark_glow", {{Background, 2.0f}}},
+	{"shape_head", {{"Shape", 1.0f}}},
+	{"shape_fire_orb", {{"Shape", 2.0f}}},
+	{"palette_hell_red", {{"Palette", 1.0f}}},
+	{"palette_blue_flame", {{"Palette", 2.0f}}},
+	{"palette_toxic_green", {{"Palette", 3.0f}}},
+	{"palette_purple_magic", {{"Palette", 4.0f}}},
+	{"palette_ghost_white", {{"Palette", 5.0f}}},
+	{"palette_rainbow", {{"Palette", 6.0f}}},
+	{"background_black", {{"Background", 1.0f}}},
+	{"background_dark_glow", {{"Background", 2.0f}}},
 };
 
 // Names the case in gtest's messages instead of dumping its bytes.
@@ -140,7 +141,7 @@ class GoldenImage : public ::testing::TestWithParam<GoldenCase> {
 protected:
 	void SetUp() override
 	{
-		ASSERT_EQ(setenv("RARUZ_FIXED_DT", kFixedStep, 1), 0);
+		ASSERT_EQ(setenv(ffgl::kFixedStepVariable, kFixedStep, 1), 0);
 		std::string error;
 		context = host::EglContext::create(host::EglContextOptions{}, &error);
 		ASSERT_NE(context, nullptr) << error;
@@ -167,8 +168,8 @@ protected:
 		EXPECT_NE(instance, nullptr);
 		if (!instance)
 			return {};
-		for (const auto& [index, value] : golden.settings) {
-			EXPECT_TRUE(plug->setParameter(instance, index, value)) << "parameter " << index;
+		for (const auto& [name, value] : golden.settings) {
+			EXPECT_TRUE(plug->setParameter(instance, paramNumberIn(*plug, name), value)) << name;
 		}
 		for (int frame = 0; frame < kFrames; ++frame) {
 			target->bind();

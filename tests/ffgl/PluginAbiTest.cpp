@@ -263,6 +263,18 @@ const std::vector<ExpectedParam>& expectedParams()
 	return params;
 }
 
+// A parameter's number in the table a host should see, by its name, so a case says which it means.
+FFUInt32 paramNumber(const char* name)
+{
+	const auto& expected = expectedParams();
+	for (std::size_t i = 0; i < expected.size(); ++i) {
+		if (std::strcmp(expected[i].name, name) == 0)
+			return static_cast<FFUInt32>(i);
+	}
+	ADD_FAILURE() << "no parameter named \"" << name << "\"";
+	return ~FFUInt32{0};
+}
+
 TEST_F(PluginAbi, ParameterTableReadsBackAsDeclared)
 {
 	std::string error;
@@ -323,8 +335,10 @@ TEST_F(PluginAbi, NewInstanceHoldsEveryDefault)
 	const struct {
 		FFUInt32 index;
 		const char* text;
-	} displays[] = {{0, "Skull"}, {1, "-8.00"}, {4, "0.42"}, {8, "Fire"}, {11, "180.00"}, {19, "Transparent"},
-		{20, "0.25"}, {23, "Auto"}};
+	} displays[] = {{paramNumber("Shape"), "Skull"}, {paramNumber("Turn"), "-8.00"}, {paramNumber("Size"), "0.42"},
+		{paramNumber("Palette"), "Fire"}, {paramNumber("Wind Angle"), "180.00"},
+		{paramNumber("Background"), "Transparent"}, {paramNumber("Glow Color"), "0.25"},
+		{paramNumber("Quality"), "Auto"}};
 	for (const auto& d : displays)
 		EXPECT_EQ(plug_->displayText(instance_, d.index).value_or("<null>"), d.text) << "parameter " << d.index;
 }
@@ -340,16 +354,16 @@ TEST_F(PluginAbi, SetValuesAreClampedNeverRescaled)
 		const char* display;
 	};
 	const Case cases[] = {
-		{"float above range", 1, 500, 180, "180.00"},
-		{"float below range", 1, -500, -180, "-180.00"},
-		{"float inside range", 1, 42.5f, 42.5f, "42.50"},
-		{"option above range", 0, 7, 2, "Fire Orb"},
-		{"option below range", 0, -1, 0, "Skull"},
-		{"option keeps its fraction", 0, 1.4f, 1.4f, "Head"},
-		{"option rounds half up", 0, 1.5f, 1.5f, "Fire Orb"},
-		{"option 1.49 stays on label 1", 8, 1.49f, 1.49f, "Hell Red"},
-		{"colour above one", 21, 1.5f, 1, "1.00"},
-		{"colour below zero", 22, -0.5f, 0, "0.00"},
+		{"float above range", paramNumber("Turn"), 500, 180, "180.00"},
+		{"float below range", paramNumber("Turn"), -500, -180, "-180.00"},
+		{"float inside range", paramNumber("Turn"), 42.5f, 42.5f, "42.50"},
+		{"option above range", paramNumber("Shape"), 7, 2, "Fire Orb"},
+		{"option below range", paramNumber("Shape"), -1, 0, "Skull"},
+		{"option keeps its fraction", paramNumber("Shape"), 1.4f, 1.4f, "Head"},
+		{"option rounds half up", paramNumber("Shape"), 1.5f, 1.5f, "Fire Orb"},
+		{"option 1.49 stays on label 1", paramNumber("Palette"), 1.49f, 1.49f, "Hell Red"},
+		{"colour above one", paramNumber("Glow Color_green"), 1.5f, 1, "1.00"},
+		{"colour below zero", paramNumber("Glow Color_blue"), -0.5f, 0, "0.00"},
 	};
 	for (const Case& c : cases) {
 		EXPECT_TRUE(plug_->setParameter(instance_, c.index, c.sent)) << c.name;
@@ -361,13 +375,14 @@ TEST_F(PluginAbi, SetValuesAreClampedNeverRescaled)
 TEST_F(PluginAbi, NonFiniteValuesAreRefusedAndTheValueKept)
 {
 	makeInstance();
-	ASSERT_TRUE(plug_->setParameter(instance_, 4, 0.7f));
+	const FFUInt32 size = paramNumber("Size");
+	ASSERT_TRUE(plug_->setParameter(instance_, size, 0.7f));
 	const float refused[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
 		-std::numeric_limits<float>::infinity()};
 	for (float value : refused) {
-		SetParameterStruct request{4, ffFloat(value)};
+		SetParameterStruct request{size, ffFloat(value)};
 		EXPECT_EQ(word(call(ffcode::SetParameter, ffPointer(&request), instance_)), kFailWord) << value;
-		EXPECT_FLOAT_EQ(plug_->parameter(instance_, 4).value_or(-1), 0.7f) << value;
+		EXPECT_FLOAT_EQ(plug_->parameter(instance_, size).value_or(-1), 0.7f) << value;
 	}
 }
 

@@ -5,6 +5,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "GlTestContext.h"
 
+#include "ffgl/FixedStep.h"
 #include "fx/FxPlugin.h"
 #include "host/HostFramebuffer.h"
 
@@ -48,7 +49,7 @@ protected:
 	static void SetUpTestSuite()
 	{
 		// The fixed step is read once per process; this suite runs with the measured one.
-		unsetenv("RARUZ_FIXED_DT");
+		unsetenv(ffgl::kFixedStepVariable);
 	}
 
 	void SetUp() override

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr FFUInt32 kBackground = 19;
 constexpr float kBlack = 1.0f;  // opaque: every pixel the plugin draws changes
 
 std::string joined(const std::vector<std::string>& lines)
@@ -66,7 +65,7 @@ TEST_F(HostileHost, CompositeFillsExactlyTheHostViewportAwayFromTheOrigin)
 	makeTarget(128, 72, viewport);
 	FFInstanceID instance = plug->instantiate(FFGLViewportStruct{32, 18, 64, 36});
 	ASSERT_NE(instance, nullptr);
-	ASSERT_TRUE(plug->setParameter(instance, kBackground, kBlack));
+	ASSERT_TRUE(plug->setParameter(instance, paramNumber("Background"), kBlack));
 	ASSERT_TRUE(plug->processFrame(instance, target->framebuffer()));
 	EXPECT_EQ(joined(hostStateViolations(want, *context)), "");
 
@@ -94,7 +93,7 @@ TEST_F(HostileHost, ErrorTheHostLeftPendingStaysItsOwnAndTheFrameStillDraws)
 	makeTarget(64, 36, viewport);
 	FFInstanceID instance = plug->instantiate(FFGLViewportStruct{0, 0, 64, 36});
 	ASSERT_NE(instance, nullptr);
-	ASSERT_TRUE(plug->setParameter(instance, kBackground, kBlack));
+	ASSERT_TRUE(plug->setParameter(instance, paramNumber("Background"), kBlack));
 
 	// The first frame makes the flame buffer, with the host's error still pending.
 	glDisable(0xFFFFu);

@@ -5,6 +5,9 @@
 // be gone afterwards in every context, and memory must stop growing once the first few hundred
 // instances have warmed the driver's caches.
 
+#include "PluginBinaryFixture.h"
+
+#include "ffgl/FixedStep.h"
 #include "host/EglContext.h"
 #include "host/HostFramebuffer.h"
 #include "host/HostGl.h"
@@ -57,8 +60,6 @@ constexpr long kMaxSteadyGrowthKb = 1024;
 // stay far below this unless they leak, and a leak of one object per cycle passes it.
 constexpr GLuint kHighestNameProbed = 4096;
 constexpr const char* kFixedStep = "0.0333333333";
-
-enum Param : FFUInt32 { Shape = 0 };
 
 // Every name of each kind alive in the current context.
 struct LiveGlNames {
@@ -154,12 +155,13 @@ protected:
 	void SetUp() override
 	{
 		// Read by the plugin at its first frame in this process: equal instances draw equal frames.
-		ASSERT_EQ(setenv("RARUZ_FIXED_DT", kFixedStep, 1), 0);
+		ASSERT_EQ(setenv(ffgl::kFixedStepVariable, kFixedStep, 1), 0);
 		std::string error;
 		module = host::PluginModule::open(EMBERLICH_PLUGIN_PATH, &error);
 		ASSERT_NE(module, nullptr) << error;
 		plug = std::make_unique<host::PluginHost>(module->plugMain());
 		ASSERT_TRUE(plug->initialise());
+		shapeNumber = paramNumberIn(*plug, "Shape");
 	}
 
 	void TearDown() override
@@ -174,7 +176,7 @@ protected:
 		const FFInstanceID instance = plug->instantiate(FFGLViewportStruct{0, 0, kWidth, kHeight});
 		EXPECT_NE(instance, nullptr);
 		if (instance) {
-			EXPECT_TRUE(plug->setParameter(instance, Shape, shape));
+			EXPECT_TRUE(plug->setParameter(instance, shapeNumber, shape));
 		}
 		return instance;
 	}
@@ -189,6 +191,7 @@ protected:
 
 	std::unique_ptr<host::PluginModule> module;
 	std::unique_ptr<host::PluginHost> plug;
+	FFUInt32 shapeNumber = 0;  // the Shape parameter's number
 };
 
 // Covered pixels: a frame that drew the shape at all.

@@ -19,3 +19,13 @@ const std::vector<host::ParamDesc>& pluginParams()
 	static const std::vector<host::ParamDesc> none;
 	return session ? session->params() : none;
 }
+
+FFUInt32 paramNumber(const std::string& name)
+{
+	for (const host::ParamDesc& desc : pluginParams()) {
+		if (desc.name == name)
+			return desc.index;
+	}
+	ADD_FAILURE() << "the plugin has no parameter named \"" << name << "\"";
+	return ~FFUInt32{0};
+}

@@ -205,6 +205,11 @@ std::string errorsSoFar(const StartedTool& started)
 	return readWhole(errorCapture(started.folder));
 }
 
+std::string outputSoFar(const StartedTool& started)
+{
+	return readWhole(outputCapture(started.folder));
+}
+
 tools::RgbaImage loadPng(const std::string& path)
 {
 	std::string error;

@@ -31,6 +31,8 @@ StartedTool startTool(const std::vector<std::string>& args, const std::string& f
 ToolRun waitForTool(const StartedTool& started);
 // What it has printed on standard error so far.
 std::string errorsSoFar(const StartedTool& started);
+// What it has printed on standard output so far.
+std::string outputSoFar(const StartedTool& started);
 
 // "render" with a small size, few warm-up frames and no progress bar, then `extra`.
 std::vector<std::string> smallRenderArgs(const std::vector<std::string>& extra);

@@ -1,6 +1,7 @@
 #pragma once
-// An X server of the test program's own, for the view's window: add it once per program with
-// testing::AddGlobalTestEnvironment(new XvfbServer).
+// An X server of the test program's own, for the view's window: each test file that needs one
+// calls useXvfbServer() at namespace scope, and the program starts one for all of them. Such
+// files are marked XVFB in their tests.cmake, so the programs of other files start none.
 
 #include <gtest/gtest.h>
 
@@ -47,3 +48,10 @@ public:
 private:
 	pid_t process_ = -1;
 };
+
+// The program's one X server, however many of its files ask for it.
+inline const testing::Environment* useXvfbServer()
+{
+	static const testing::Environment* const server = testing::AddGlobalTestEnvironment(new XvfbServer);
+	return server;
+}

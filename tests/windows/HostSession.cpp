@@ -5,14 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace session {
 namespace {
-
-// Parameter numbers as a host sees them.
-enum Param : FFUInt32 {
-	Shape = 0, Turn = 1, ShowBone = 7, Palette = 8, Intensity = 9, Glow = 18, Background = 19, Quality = 23,
-};
 
 // The shape's centre at the default position (0.58, 0.5), and the band of columns upwind of it
 // (the default wind blows the trail left) that no ray of the flame's bound reaches.
@@ -80,6 +76,20 @@ std::vector<std::string> pictureProblems(const Pixels& pixels, const RenderCase&
 	return problems;
 }
 
+// The number of the parameter named `name` in the plugin's own table; none when it has none.
+std::optional<FFUInt32> paramNumber(const host::PluginHost& plug, const std::string& name)
+{
+	std::string error;
+	const std::optional<std::vector<host::ParamDesc>> params = plug.describeParameters(&error);
+	if (params) {
+		for (const host::ParamDesc& desc : *params) {
+			if (desc.name == name)
+				return desc.index;
+		}
+	}
+	return std::nullopt;
+}
+
 std::string number(float value)
 {
 	char text[32];
@@ -93,10 +103,10 @@ const std::vector<RenderCase>& renderCases()
 {
 	static const std::vector<RenderCase> cases = {
 		{"skull_default", {}, true},
-		{"head_blue_dark_glow_high", {{Shape, 1.0f}, {Turn, 30.0f}, {Palette, 2.0f}, {ShowBone, 0.6f},
-			{Background, 2.0f}, {Quality, 3.0f}}, false},
-		{"orb_rainbow_black", {{Shape, 2.0f}, {Palette, 6.0f}, {Intensity, 2.0f}, {Glow, 1.5f},
-			{Background, 1.0f}}, false},
+		{"head_blue_dark_glow_high", {{"Shape", 1.0f}, {"Turn", 30.0f}, {"Palette", 2.0f}, {"Show Bone", 0.6f},
+			{"Background", 2.0f}, {"Quality", 3.0f}}, false},
+		{"orb_rainbow_black", {{"Shape", 2.0f}, {"Palette", 6.0f}, {"Intensity", 2.0f}, {"Glow", 1.5f},
+			{"Background", 1.0f}}, false},
 	};
 	return cases;
 }
@@ -190,9 +200,10 @@ CaseResult renderCase(const host::PluginHost& plug, host::HostFramebuffer& targe
 		return result;
 	}
 	addAll(&result.problems, name + ", after instantiation", stateCheck(want));
-	for (const auto& [index, value] : renderCase.settings) {
-		if (!plug.setParameter(instance, index, value))
-			result.problems.push_back(name + ": parameter " + std::to_string(index) + " refused " + number(value));
+	for (const auto& [paramName, value] : renderCase.settings) {
+		const std::optional<FFUInt32> index = paramNumber(plug, paramName);
+		if (!index || !plug.setParameter(instance, *index, value))
+			result.problems.push_back(name + ": parameter " + paramName + " refused " + number(value));
 	}
 	for (int frame = 0; frame < kFrames; ++frame) {
 		target.bind();

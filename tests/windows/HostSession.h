@@ -6,6 +6,7 @@
 
 #include "HostStateCheck.h"
 
+#include "ffgl/FixedStep.h"
 #include "host/HostFramebuffer.h"
 #include "host/PluginHost.h"
 
@@ -20,8 +21,7 @@ namespace session {
 constexpr int kWidth = 192;
 constexpr int kHeight = 108;
 constexpr int kFrames = 4;
-// The plugin reads its fixed step once per process, before its first frame.
-constexpr const char* kFixedStepVariable = "RARUZ_FIXED_DT";
+// The plugin reads its fixed step (ffgl::kFixedStepVariable) once per process, before its first frame.
 constexpr const char* kFixedStep = "0.04";
 constexpr FFUInt32 kParameterCount = 24;
 
@@ -29,7 +29,7 @@ using Pixels = std::vector<std::uint8_t>;  // RGBA8 premultiplied, rows bottom-u
 
 struct RenderCase {
 	const char* name;  // also the file name of its image
-	std::vector<std::pair<FFUInt32, float>> settings;  // parameter number, value in its own units
+	std::vector<std::pair<const char*, float>> settings;  // parameter name, value in its own units
 	bool transparent;  // Background "Transparent"; the others are opaque everywhere
 };
 

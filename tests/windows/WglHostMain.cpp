@@ -81,7 +81,7 @@ int main(int argc, char** argv)
 	const std::string outputFolder = std::string(argv[2]) + "/";
 
 	// Before the plugin's first frame: it reads the step once.
-	if (_putenv_s(session::kFixedStepVariable, session::kFixedStep) != 0)
+	if (_putenv_s(ffgl::kFixedStepVariable, session::kFixedStep) != 0)
 		return fail("cannot set the fixed step");
 
 	std::string error;

@@ -61,7 +61,7 @@ protected:
 	void SetUp() override
 	{
 		// The plugin reads its fixed step at its first frame; this process has drawn none yet.
-		ASSERT_EQ(setenv(session::kFixedStepVariable, session::kFixedStep, 1), 0);
+		ASSERT_EQ(setenv(ffgl::kFixedStepVariable, session::kFixedStep, 1), 0);
 		PluginBinaryFixture::SetUp();
 	}
 

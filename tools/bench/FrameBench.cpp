@@ -3,6 +3,7 @@
 // it asserts nothing. The allocation count covers everything that goes through operator new
 // in this process (the plugin included), not the GL driver's own C allocations.
 
+#include "ffgl/FixedStep.h"
 #include "host/EglContext.h"
 #include "host/HostFramebuffer.h"
 #include "host/HostGl.h"
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <utility>
 #include <new>
+#include <optional>
 #include <string>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -52,8 +54,21 @@ void operator delete(void* p, std::size_t) noexcept
 
 namespace {
 
-constexpr FFUInt32 kQualityParam = 23;
 constexpr int kWarmupFrames = 3;  // shader compilation and the flame buffer happen here
+
+// The number of the parameter named `name` in the plugin's own table; none when it has no such.
+std::optional<FFUInt32> parameterNumber(const host::PluginHost& plug, const char* name)
+{
+	std::string error;
+	const std::optional<std::vector<host::ParamDesc>> params = plug.describeParameters(&error);
+	if (params) {
+		for (const host::ParamDesc& desc : *params) {
+			if (desc.name == name)
+				return desc.index;
+		}
+	}
+	return std::nullopt;
+}
 
 struct Case {
 	int width, height;
@@ -64,7 +79,7 @@ struct Case {
 
 int run(const char* pluginPath)
 {
-	setenv("RARUZ_FIXED_DT", "0.0333333", 1);
+	setenv(ffgl::kFixedStepVariable, "0.0333333", 1);
 	std::string error;
 	auto context = host::EglContext::create({}, &error);
 	if (!context) {
@@ -77,6 +92,11 @@ int run(const char* pluginPath)
 		return 1;
 	}
 	host::PluginHost plug(module->plugMain());
+	const std::optional<FFUInt32> quality = parameterNumber(plug, "Quality");
+	if (!quality) {
+		std::fprintf(stderr, "emberlich_bench: the plugin has no Quality parameter\n");
+		return 1;
+	}
 
 	const Case cases[] = {
 		{192, 108, 0, "Auto", 20}, {640, 360, 0, "Auto", 6}, {1280, 720, 1, "Low", 4},
@@ -94,7 +114,7 @@ int run(const char* pluginPath)
 		const long beforeInstance = gAllocations.load();
 		FFInstanceID instance = plug.instantiate(
 			FFGLViewportStruct{0, 0, static_cast<FFUInt32>(c.width), static_cast<FFUInt32>(c.height)});
-		if (!instance || !plug.setParameter(instance, kQualityParam, c.quality)) {
+		if (!instance || !plug.setParameter(instance, *quality, c.quality)) {
 			std::fprintf(stderr, "emberlich_bench: the plugin refused an instance\n");
 			return 1;
 		}
@@ -177,7 +197,7 @@ double renderFrameMs(int width, int height, int frames, const std::string& outpu
 // PNG sequence and an .mp4, at 640x360 and 1920x1080.
 int runWriting(const char* pluginPath, int frames)
 {
-	setenv("RARUZ_FIXED_DT", "0.0333333", 1);
+	setenv(ffgl::kFixedStepVariable, "0.0333333", 1);
 	std::string error;
 	auto context = host::EglContext::create({}, &error);
 	auto module = context ? host::PluginModule::open(pluginPath, &error) : nullptr;

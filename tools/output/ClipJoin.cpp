@@ -139,6 +139,11 @@ std::optional<Chunk> probeChunk(const std::string& path, std::string* error)
 			+ " clips, and join reads them by those names";
 		return std::nullopt;
 	}
+	// ffmpeg's list of chunks is read a line at a time: a name split over two lines cannot be in it.
+	if (path.find_first_of("\n\r") != std::string::npos) {
+		*error = quotedInput(path) + ": a chunk's name may not hold a line break; rename it";
+		return std::nullopt;
+	}
 	if (!checkRegularFile(path, error))
 		return std::nullopt;
 	const std::optional<std::string> probed =

@@ -71,6 +71,9 @@ std::optional<ClipRange> parseChunkTag(const std::string& text)
 		|| !(range.fps > 0.0) || !std::isfinite(range.fps))
 		return std::nullopt;
 	range.fingerprint = fingerprint;
+	// Only the text chunkTag writes: sscanf also takes signs, spaces and hexadecimal numbers.
+	if (chunkTag(range) != text)
+		return std::nullopt;
 	return range;
 }
 

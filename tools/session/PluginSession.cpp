@@ -59,7 +59,7 @@ void fixStep(double stepSeconds)
 {
 	char step[40];
 	std::snprintf(step, sizeof step, "%.17g", stepSeconds);
-	setenv(kFixedStepVariable, step, 1);
+	setenv(ffgl::kFixedStepVariable, step, 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // A plugin as a host holds it while rendering: the module, its parameter table, and the
 // headless GL context its instances draw in. Speaks only plugMain.
 
+#include "ffgl/FixedStep.h"
 #include "host/EglContext.h"
 #include "host/ParamDesc.h"
 #include "host/PluginHost.h"
@@ -47,8 +48,5 @@ private:
 	bool initialised_ = false;
 	std::unique_ptr<host::EglContext> context_;
 };
-
-// The environment variable through which a host fixes the plugin's frame step in seconds.
-constexpr const char* kFixedStepVariable = "RARUZ_FIXED_DT";
 
 }  // namespace tools

@@ -232,6 +232,42 @@ TEST_F(RenderTargetTest, CreateGivesBackFramebufferActiveUnitAndUnitZeroBinding)
 	glDeleteTextures(1, &held);
 }
 
+TEST_F(RenderTargetTest, CreateGivesBackDrawAndReadFramebuffersBoundApart)
+{
+	struct Case {
+		const char* name;
+		GLenum format;
+		bool wantCreated;
+	};
+	const Case cases[] = {
+		{"made", GL_RGBA16F, true},
+		// Shared-exponent colour is a texture format the driver will not render to.
+		{"incomplete", GL_RGB9_E5, false},
+	};
+	RenderTarget drawn;
+	RenderTarget read;
+	ASSERT_TRUE(drawn.create({8, 8, GL_RGBA8, GL_NEAREST, GL_CLAMP_TO_EDGE}));
+	ASSERT_TRUE(read.create({8, 8, GL_RGBA8, GL_NEAREST, GL_CLAMP_TO_EDGE}));
+	for (const Case& c : cases) {
+		gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawn.framebuffer);
+		gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, read.framebuffer);
+
+		RenderTarget target;
+		EXPECT_EQ(target.create({16, 8, c.format, GL_LINEAR, GL_CLAMP_TO_EDGE}), c.wantCreated) << c.name;
+
+		GLint drawBinding = 0;
+		GLint readBinding = 0;
+		glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBinding);
+		glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBinding);
+		EXPECT_EQ(drawBinding, static_cast<GLint>(drawn.framebuffer)) << c.name;
+		EXPECT_EQ(readBinding, static_cast<GLint>(read.framebuffer)) << c.name;
+		target.release();
+	}
+	gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	drawn.release();
+	read.release();
+}
+
 TEST_F(RenderTargetTest, EnsureRecreatesOnlyForANewSizeOrFormat)
 {
 	struct Case {

@@ -175,16 +175,21 @@ TEST_F(TextureTest, CreateGivesBackActiveUnitUnitZeroBindingAndUnpackAlignment)
 {
 	struct Case {
 		const char* name;
+		GLint width;
+		GLenum format;
 		const void* pixels;
 		bool mipmaps;
 		bool pendingError;
 		bool wantCreated;
 	};
 	const Case cases[] = {
-		{"allocation only", nullptr, false, false, true},
-		{"with pixels", kBytes, false, false, true},
-		{"with mipmaps", nullptr, true, false, true},
-		{"with an error the host left pending", nullptr, false, true, true},
+		{"allocation only", 2, GL_RGBA8, nullptr, false, false, true},
+		{"with pixels", 2, GL_RGBA8, kBytes, false, false, true},
+		{"with mipmaps", 2, GL_RGBA8, nullptr, true, false, true},
+		{"with an error the host left pending", 2, GL_RGBA8, nullptr, false, true, true},
+		// The two ways out before the texture has storage; llvmpipe takes at most 16384 a side.
+		{"an internal format GL refuses", 2, 0x1234u, nullptr, false, false, false},
+		{"wider than GL allows", 1 << 16, GL_RGBA8, nullptr, false, false, false},
 	};
 	GLuint held[2] = {};
 	glGenTextures(2, held);
@@ -198,7 +203,8 @@ TEST_F(TextureTest, CreateGivesBackActiveUnitUnitZeroBindingAndUnpackAlignment)
 			leaveErrorPending();
 
 		Texture texture;
-		EXPECT_EQ(texture.create({2, 2, GL_RGBA8, GL_LINEAR, GL_REPEAT, c.pixels, GL_RGBA, GL_UNSIGNED_BYTE, c.mipmaps}),
+		EXPECT_EQ(texture.create({c.width, 2, c.format, GL_LINEAR, GL_REPEAT, c.pixels, GL_RGBA, GL_UNSIGNED_BYTE,
+					  c.mipmaps}),
 			c.wantCreated)
 			<< c.name;
 
@@ -213,6 +219,10 @@ TEST_F(TextureTest, CreateGivesBackActiveUnitUnitZeroBindingAndUnpackAlignment)
 		if (c.pendingError) {
 			// The host's error is still its own: not read, not replaced.
 			EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_ENUM)) << c.name;
+		}
+		if (!c.wantCreated) {
+			// The error GL may raise for the refused call is the caller's (FailedCreate... says which).
+			glGetError();
 		}
 		EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.name;
 		texture.release();
@@ -233,6 +243,9 @@ TEST_F(TextureTest, FailedCreateAnswersFalseAndLeavesNoTexture)
 		{"negative width", false, -1, GL_RGBA8},
 		{"zero width", false, 0, GL_RGBA8},
 		{"unknown internal format", true, 4, 0x1234u},
+		{"wider than GL allows", false, 1 << 16, GL_RGBA8},
+		// llvmpipe would not refuse this one: it overruns its stack trying.
+		{"far wider than GL allows", false, 1 << 30, GL_RGBA8},
 	};
 	for (const Case& c : cases) {
 		Texture texture;

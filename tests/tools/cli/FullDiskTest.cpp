@@ -24,7 +24,7 @@
 
 namespace {
 
-const testing::Environment* const gServer = testing::AddGlobalTestEnvironment(new XvfbServer);
+const testing::Environment* const gServer = useXvfbServer();
 
 // Room for the older files and the filler; the filler then takes all but a case's free bytes.
 constexpr const char* kTmpfsOptions = "size=2m";

@@ -98,6 +98,7 @@ protected:
 		writeBytes(folder_ + "/b%d.mp4", b);
 		writeBytes(folder_ + "/pipe:3.mp4", b);
 		writeBytes(folder_ + "/b.bin", b);
+		writeBytes(folder_ + "/b\nline.mp4", b);
 		writeBytes(folder_ + "/b_empty.mp4", "");
 		writeBytes(folder_ + "/track.mp4", readBytes(folder_ + "/a.mp4"));
 		// Five of its six frames, its tag kept.
@@ -150,6 +151,8 @@ TEST_F(JoinCommandTest, OnlyWholeChunksOfOneRenderAreJoined)
 		{ "cut short", { "a.mp4", "b_short.mp4", "-o", "short.mp4" }, 2,
 			"b_short.mp4: holds 5 frames, not the 6 of frames 6 to 11", "short.mp4" },
 		{ "renamed", { "a.mp4", "b.bin", "-o", "renamed.mp4" }, 2, "b.bin: not a chunk's name", "renamed.mp4" },
+		{ "a line break in its name", { "a.mp4", "b\nline.mp4", "-o", "line.mp4" }, 2,
+			"b\\nline.mp4: a chunk's name may not hold a line break", "line.mp4" },
 		{ "another version's tag", { "a.mp4", "b_old.mp4", "-o", "old.mp4" }, 2,
 			"b_old.mp4: its tag 'emberlich frames 6-11 of 12 at 30' is not this emberlich's", "old.mp4" },
 		{ "a huge tag", { "a.mp4", "b_long.mp4", "-o", "long.mp4" }, 2,

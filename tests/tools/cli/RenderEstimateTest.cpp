@@ -13,41 +13,18 @@
 #include <csignal>
 #include <regex>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
 #include <vector>
 
 namespace {
 
 // Generous bounds for a loaded 2-core machine; reaching one is a failure, never a measurement.
 constexpr int kLimitSeconds = 120;
-constexpr auto kPollInterval = std::chrono::milliseconds(20);
 
 const std::regex kEstimateLine("emberlich render: [0-9]+ frames.*, about [^(]+ \\([0-9.]+ (s|ms) a frame\\)");
 
 int estimateLines(const std::string& err)
 {
 	return static_cast<int>(std::distance(std::sregex_iterator(err.begin(), err.end(), kEstimateLine), std::sregex_iterator()));
-}
-
-bool stillRunning(pid_t process)
-{
-	siginfo_t info {};
-	// WNOWAIT leaves the ended child for waitForTool to collect.
-	return waitid(P_PID, static_cast<id_t>(process), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
-}
-
-// Polls until `ready` holds; false if the tool ended first or the bound passed.
-template <typename Ready>
-bool waitWhileRunning(pid_t process, Ready ready)
-{
-	const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(kLimitSeconds);
-	while (std::chrono::steady_clock::now() < limit && stillRunning(process)) {
-		if (ready())
-			return true;
-		std::this_thread::sleep_for(kPollInterval);
-	}
-	return ready();
 }
 
 std::vector<std::string> millionFrames(const std::vector<std::string>& extra)
@@ -68,10 +45,11 @@ TEST(RenderEstimate, LongRenderSaysOnceHowLongItWillTake)
 {
 	const std::string folder = scratchFolder("estimate-long");
 	const StartedTool started = startTool(millionFrames({}), folder);
-	const bool said = waitWhileRunning(started.process, [&] { return estimateLines(errorsSoFar(started)) > 0; });
+	const bool said =
+		waitWhileRunning(started.process, kLimitSeconds, [&] { return estimateLines(errorsSoFar(started)) > 0; });
 	// A few more frames, in case a second line were to follow.
 	const std::size_t written = filesIn(folder + "/seq").size();
-	waitWhileRunning(started.process, [&] { return filesIn(folder + "/seq").size() >= written + 3; });
+	waitWhileRunning(started.process, kLimitSeconds, [&] { return filesIn(folder + "/seq").size() >= written + 3; });
 	const ToolRun run = stop(started);
 	ASSERT_TRUE(said) << run.err;
 	EXPECT_EQ(run.exitCode, 128 + SIGTERM) << run.err;
@@ -86,16 +64,17 @@ TEST(RenderEstimate, QuietRenderSaysNothing)
 	const StartedTool started = startTool(millionFrames({ "--quiet" }), folder);
 	// Past where a render that is not quiet would have said it: enough frames written, the
 	// time passed since the first of them (later than the render's own start), then a few more.
-	ASSERT_TRUE(waitWhileRunning(started.process, [&] { return !filesIn(folder + "/seq").empty(); }));
+	ASSERT_TRUE(waitWhileRunning(started.process, kLimitSeconds, [&] { return !filesIn(folder + "/seq").empty(); }));
 	const auto firstWritten = std::chrono::steady_clock::now();
 	const auto judged = firstWritten + std::chrono::duration<double>(tools::kEstimateAfterSeconds);
 	std::size_t written = 0;
-	const bool past = waitWhileRunning(started.process, [&] {
+	const bool past = waitWhileRunning(started.process, kLimitSeconds, [&] {
 		written = filesIn(folder + "/seq").size();
 		return written >= static_cast<std::size_t>(tools::kEstimateAfterFrames) && std::chrono::steady_clock::now() > judged;
 	});
 	const std::size_t writtenWhenJudged = written;
-	const bool more = waitWhileRunning(started.process, [&] { return filesIn(folder + "/seq").size() >= writtenWhenJudged + 3; });
+	const bool more = waitWhileRunning(
+		started.process, kLimitSeconds, [&] { return filesIn(folder + "/seq").size() >= writtenWhenJudged + 3; });
 	const ToolRun run = stop(started);
 	ASSERT_TRUE(past && more) << run.err;
 	EXPECT_EQ(run.exitCode, 128 + SIGTERM) << run.err;

@@ -1,6 +1,6 @@
-# The commands: render's options in-process, and every command through the built tool and the
-# built plugin on the real driver, as a user runs them. What a render sends each frame is
-# planned in-process (support/PlannedValues).
+# The commands: render's options in-process, and render, sheet and join through the built tool
+# and the built plugin on the real driver, as a user runs them (analyse and view have their own
+# folders). What a render sends each frame is planned in-process (support/PlannedValues).
 emberlich_test(RenderOptionsTest LIBS emberlich_cli)
 foreach(test IN ITEMS RenderErrorsTest RenderEstimateTest RenderImageTest RenderLoopTest RenderStopTest SheetCommandTest)
 	emberlich_test(${test} TOOL)
@@ -8,17 +8,10 @@ endforeach()
 emberlich_test(RenderParamsTest TOOL LIBS planned_values)
 emberlich_test(RenderAudioTest TOOL LIBS audio_fixture planned_values)
 emberlich_test(RenderAudioMapsTest TOOL LIBS audio_fixture planned_values)
-emberlich_test(AnalyseCommandTest TOOL LIBS audio_fixture)
 emberlich_test(TrackInputTest TOOL LIBS audio_fixture emberlich_tool)
-# The view under Xvfb.
-emberlich_test(ViewCommandTest TOOL XVFB LIBS emberlich_view)
 emberlich_test(RenderRangeTest TOOL)
 # Every writer on a small tmpfs that fills up (mounted by the test: root only), the view under Xvfb.
 emberlich_test(FullDiskTest TOOL XVFB LIBS audio_fixture)
-# The view hearing sound through SDL's disk driver and OSC over loopback, under Xvfb.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(TEST_LIBLO REQUIRED IMPORTED_TARGET liblo)
-emberlich_test(ViewLiveTest TOOL XVFB LIBS emberlich_tool audio_fixture PkgConfig::TEST_LIBLO)
 # Join's refusals and its stop, through the built tool and the real ffmpeg.
 emberlich_test(JoinCommandTest TOOL)
 # No output of a render may replace what it reads.

@@ -38,6 +38,14 @@ OscArgument text(const std::string& value)
 	return argument;
 }
 
+// An argument of a kind the view has no use for, known only by its type tag.
+OscArgument blob()
+{
+	OscArgument argument;
+	argument.type = 'b';
+	return argument;
+}
+
 TEST(OscRequests, MessagesAreReadOrRefusedWithAShortMessage)
 {
 	struct Case {
@@ -75,6 +83,22 @@ TEST(OscRequests, MessagesAreReadOrRefusedWithAShortMessage)
 		{ "a long parameter name", { "/emberlich/param/" + longName, { number(1) } }, "...'" },
 		{ "ten thousand arguments", manyArguments, "'fffff" },
 		{ "an escape in the address", { "/emberlich/\x1b[2J", {} }, "/emberlich/\\x1b[2J: not an address" },
+		{ "an empty address", { "", {} }, ": not an address the view answers" },
+		{ "a parameter without a value", { "/emberlich/param/Turn", {} }, "no arguments does not fit: Turn takes a number" },
+		{ "a parameter not a number", { "/emberlich/param/Turn", { number(std::nan("")) } }, "/emberlich/param/Turn: not a number" },
+		{ "an endless parameter", { "/emberlich/param/Turn", { number(HUGE_VAL) } }, "/emberlich/param/Turn: not a number" },
+		{ "a parameter past a float", { "/emberlich/param/Turn", { number(1e300) } }, "Turn: 1e+300 is outside its range -180 to 180" },
+		{ "a blob for a parameter", { "/emberlich/param/Turn", { blob() } }, "'b' does not fit: Turn takes a number" },
+		{ "text for a number parameter", { "/emberlich/param/Turn", { text("left") } }, "'s' does not fit: Turn takes a number" },
+		{ "a huge label", { "/emberlich/param/Palette", { text(std::string(1 << 20, 'x')) } }, "Palette: no label 'xxxx" },
+		{ "a tempo not a number", { "/emberlich/bpm", { number(std::nan("")) } }, "takes one tempo from 20 to 300" },
+		{ "an endless tempo", { "/emberlich/bpm", { number(-HUGE_VAL) } }, "takes one tempo from 20 to 300" },
+		{ "text for a tempo", { "/emberlich/bpm", { text("133") } }, "takes one tempo from 20 to 300" },
+		{ "two tempos", { "/emberlich/bpm", { number(120), number(130) } }, "takes one tempo from 20 to 300" },
+		// A controller's button sends its state with the tap.
+		{ "a tap with a value", { "/emberlich/tap", { number(1) } }, nullptr, Kind::Tap },
+		{ "a preset name cut at a NUL", { "/emberlich/preset", { text(std::string("fire\0/etc/shadow", 16)) } },
+			"not 'fire\\x00/etc/shadow'" },
 	};
 	const std::vector<host::ParamDesc>& params = pluginParams();
 	ASSERT_FALSE(params.empty());

@@ -15,20 +15,19 @@
 #include <nlohmann/json.hpp>
 
 #include <arpa/inet.h>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <limits>
 #include <netinet/in.h>
+#include <optional>
 #include <signal.h>
 #include <sys/wait.h>
 #include <sys/socket.h>
-#include <thread>
 
 namespace {
 
-const testing::Environment* const gServer = testing::AddGlobalTestEnvironment(new XvfbServer);
+const testing::Environment* const gServer = useXvfbServer();
 
 // SDL's audio for the runs of one test: the disk driver, reading `input` as the capture device
 // and writing what plays to `output`.
@@ -69,6 +68,41 @@ std::vector<float> readRaw(const std::string& path)
 	file.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(float)));
 	return samples;
 }
+
+int freeUdpPort()
+{
+	const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+	sockaddr_in address{};
+	address.sin_family = AF_INET;
+	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+	socklen_t length = sizeof address;
+	getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+	close(probe);
+	return ntohs(address.sin_port);
+}
+
+// True once the view says its OSC port is open, which it does after opening its sound too;
+// false if it ended first or kept quiet for a minute.
+bool waitForOscPort(const StartedTool& view)
+{
+	return waitWhileRunning(view.process, 60,
+		[&view] { return outputSoFar(view).find("listening for OSC on UDP") != std::string::npos; });
+}
+
+// The view stopped (SIGSTOP) while the test sends it messages, however long the sending takes:
+// they wait in its socket, and the first frame after it goes on reads them all together, so
+// none can come after the frames it was asked to draw.
+class ViewHeldStill {
+public:
+	explicit ViewHeldStill(pid_t view) : group_(view) { kill(-group_, SIGSTOP); }
+	~ViewHeldStill() { kill(-group_, SIGCONT); }
+	ViewHeldStill(const ViewHeldStill&) = delete;
+	ViewHeldStill& operator=(const ViewHeldStill&) = delete;
+
+private:
+	pid_t group_;
+};
 
 // The groove with a steady kick, after a silence long enough to outlast the tool's start.
 TEST(ViewListen, AudioLevelAndBeatFollowTheCapturedSound)
@@ -151,17 +185,14 @@ TEST(ViewListen, InterruptStillEndsIt)
 {
 	const std::string folder = scratchFolder("view-listen-stop");
 	const DiskAudio audio("/dev/zero", "/dev/null");
-	const StartedTool view = startTool({ "view", "--listen", "--size", "32x18" }, folder);
-	std::this_thread::sleep_for(std::chrono::seconds(3));
+	// The OSC port opens after the sound, so its line says SDL's audio has started.
+	const StartedTool view =
+		startTool({ "view", "--listen", "--size", "32x18", "--osc", std::to_string(freeUdpPort()) }, folder);
+	ASSERT_TRUE(waitForOscPort(view)) << errorsSoFar(view);
 	kill(-view.process, SIGINT);
-	// Ended (not yet reaped) within ten seconds, or killed so the test does not hang.
-	bool ended = false;
-	for (int tries = 0; tries < 100 && !ended; ++tries) {
-		siginfo_t info{};
-		ended = waitid(P_PID, static_cast<id_t>(view.process), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
-		if (!ended)
-			std::this_thread::sleep_for(std::chrono::milliseconds(100));
-	}
+	// Ended (not yet reaped) within a minute, or killed so the test does not hang.
+	waitWhileRunning(view.process, 60, [] { return false; });
+	const bool ended = !stillRunning(view.process);
 	if (!ended)
 		kill(-view.process, SIGKILL);
 	const ToolRun run = waitForTool(view);
@@ -214,37 +245,6 @@ TEST(ViewAudio, TheTracksSoundPlaysAsTheFileHasIt)
 	EXPECT_LE(worst, 1.0 / 32768.0) << "over " << span << " samples";
 }
 
-int freeUdpPort()
-{
-	const int probe = socket(AF_INET, SOCK_DGRAM, 0);
-	sockaddr_in address{};
-	address.sin_family = AF_INET;
-	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-	bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-	socklen_t length = sizeof address;
-	getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-	close(probe);
-	return ntohs(address.sin_port);
-}
-
-// True once something holds the port: the view has bound it.
-bool waitUntilBound(int port)
-{
-	for (int tries = 0; tries < 600; ++tries) {
-		const int probe = socket(AF_INET, SOCK_DGRAM, 0);
-		sockaddr_in address{};
-		address.sin_family = AF_INET;
-		address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-		address.sin_port = htons(static_cast<std::uint16_t>(port));
-		const bool taken = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
-		close(probe);
-		if (taken)
-			return true;
-		std::this_thread::sleep_for(std::chrono::milliseconds(50));
-	}
-	return false;
-}
-
 void oscsend(int port, const std::vector<std::string>& message)
 {
 	std::string command = "oscsend 127.0.0.1 " + std::to_string(port);
@@ -266,7 +266,8 @@ TEST(ViewOsc, MessagesSetParametersAndBadOnesChangeNothing)
 	const StartedTool view = startTool({ "view", "--osc", std::to_string(port), "--preset-dir", folder, "--size", "64x36",
 										   "--fps", "30", "--screenshot", "shot.png", "--after", "150" },
 		folder);
-	ASSERT_TRUE(waitUntilBound(port)) << errorsSoFar(view);
+	ASSERT_TRUE(waitForOscPort(view)) << errorsSoFar(view);
+	std::optional<ViewHeldStill> held(view.process);
 
 	const std::vector<std::vector<std::string>> good = {
 		{ "/emberlich/param/Turn", "f", "30" },
@@ -312,6 +313,7 @@ TEST(ViewOsc, MessagesSetParametersAndBadOnesChangeNothing)
 	const char junk[] = "/emberlich/param/Turn\0\0\0,f\0\0\x01";  // the argument is cut short
 	sendto(raw, junk, sizeof junk - 2, 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
 	close(raw);
+	held.reset();
 
 	const ToolRun run = waitForTool(view);
 	ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -347,7 +349,8 @@ TEST(ViewOsc, ABundleLoadsOnlyItsLastPresetAndTapsOnce)
 	const StartedTool view = startTool({ "view", "--osc", std::to_string(port), "--preset-dir", folder, "--size", "64x36",
 										   "--fps", "30", "--screenshot", "shot.png", "--after", "90" },
 		folder);
-	ASSERT_TRUE(waitUntilBound(port)) << errorsSoFar(view);
+	ASSERT_TRUE(waitForOscPort(view)) << errorsSoFar(view);
+	std::optional<ViewHeldStill> held(view.process);
 
 	const lo_address to = lo_address_new("127.0.0.1", std::to_string(port).c_str());
 	const lo_bundle bundle = lo_bundle_new(LO_TT_IMMEDIATE);
@@ -361,6 +364,7 @@ TEST(ViewOsc, ABundleLoadsOnlyItsLastPresetAndTapsOnce)
 	EXPECT_GT(lo_send_bundle(to, bundle), 0) << lo_address_errstr(to);
 	lo_bundle_free_recursive(bundle);
 	lo_address_free(to);
+	held.reset();
 
 	const ToolRun run = waitForTool(view);
 	ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -23,7 +23,7 @@
 
 namespace {
 
-const testing::Environment* const gServer = testing::AddGlobalTestEnvironment(new XvfbServer);
+const testing::Environment* const gServer = useXvfbServer();
 
 constexpr tools::ImageSize kPreview{ 160, 90 };
 // The picture shown at its own size: the panel beside exactly the preview's width.
