@@ -10,7 +10,7 @@ emberlich_test(RenderAudioTest TOOL LIBS audio_fixture planned_values)
 emberlich_test(RenderAudioMapsTest TOOL LIBS audio_fixture planned_values)
 emberlich_test(AnalyseCommandTest TOOL LIBS audio_fixture)
 # Analyse's table against what a render plans for each frame, and ffmpeg's decodings counted.
-emberlich_test(TrackReadingTest TOOL LIBS audio_fixture planned_values)
+emberlich_test(OneTrackReadingTest TOOL LIBS audio_fixture planned_values)
 emberlich_test(TrackInputTest TOOL LIBS audio_fixture emberlich_tool)
 # The view under Xvfb.
 emberlich_test(ViewCommandTest TOOL LIBS emberlich_view)

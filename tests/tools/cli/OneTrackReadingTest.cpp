@@ -84,7 +84,7 @@ constexpr double kCell = 1.01e-4;
 
 // Each band is the one driving Audio Level in one case and a map's in another; the frame rate's
 // frames fall between the level's steps and the grid's beats.
-TEST(TrackReading, AnalysesTableHoldsWhatTheRenderSendsEachFrame)
+TEST(OneTrackReading, AnalysesTableHoldsWhatTheRenderSendsEachFrame)
 {
 	const std::string folder = scratchFolder("one-reading");
 	writeGroove(folder + "/groove.wav");
@@ -169,7 +169,7 @@ int decodings(const std::string& log, const std::string& track)
 	return count;
 }
 
-TEST(TrackReading, EachCommandDecodesTheTrackOnce)
+TEST(OneTrackReading, EachCommandDecodesTheTrackOnce)
 {
 	const std::string folder = scratchFolder("one-decoding");
 	writeGroove(folder + "/groove.wav");
