@@ -1,6 +1,5 @@
 #include "tools/audio/RenderAudio.h"
 
-#include "tools/audio/TrackLength.h"
 #include "tools/params/ParamSettings.h"
 
 #include <algorithm>
@@ -15,15 +14,12 @@ std::optional<RenderAudio> RenderAudio::prepare(const AudioOptions& options, std
 	std::optional<TrackReading> track = readTrack(options, bpm, error);
 	if (!track)
 		return std::nullopt;
-	const std::optional<double> stated = probeTrackSeconds(options.file, error);
-	if (!stated)
-		return std::nullopt;
-	return RenderAudio(std::move(*track), *stated, options.maps);
+	return RenderAudio(std::move(*track), options.maps);
 }
 
 long RenderAudio::framesFor(double fps) const
 {
-	return framesCovering(statedSeconds_, fps);
+	return track_.framesFor(fps);
 }
 
 void RenderAudio::attach(const std::vector<host::ParamDesc>& params, const std::function<bool(FFUInt32 index)>& userSets)

@@ -66,13 +66,12 @@ public:
 	const TrackReading& reading() const { return track_; }
 
 private:
-	RenderAudio(TrackReading track, double statedSeconds, std::vector<ParamMapText> mapTexts)
-		: track_(std::move(track)), statedSeconds_(statedSeconds), mapTexts_(std::move(mapTexts)) {}
+	RenderAudio(TrackReading track, std::vector<ParamMapText> mapTexts)
+		: track_(std::move(track)), mapTexts_(std::move(mapTexts)) {}
 
 	float beatDecayAt(double seconds) const;
 
 	TrackReading track_;
-	double statedSeconds_;  // the file's own word on its length
 	std::vector<ParamMapText> mapTexts_;
 	std::vector<ParamMap> maps_;
 	double fps_ = 30.0;  // of the render: a beat lands on the frame nearest it

@@ -1,6 +1,7 @@
 #include "tools/audio/TrackReading.h"
 
 #include "tools/audio/AudioDecode.h"
+#include "tools/audio/TrackLength.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -79,12 +80,15 @@ std::optional<TrackReading> readTrack(const AudioOptions& options, std::optional
 		*error = "audio file " + options.file + " holds no sound";
 		return std::nullopt;
 	}
+	const std::optional<double> stated = probeTrackSeconds(options.file, error);
+	if (!stated)
+		return std::nullopt;
 	CueOptions cues;
 	cues.gain = options.gain;
 	cues.bpm = bpm;
 	cues.beatOffset = options.beatOffset;
 	cues.firstBeat = options.firstBeat;
-	TrackReading reading{ options.file, options.band, options.gain, bpm && options.firstBeat,
+	TrackReading reading{ options.file, options.band, options.gain, bpm && options.firstBeat, *stated,
 		TrackCues(std::move(analysis), cues), {} };
 	// The level's band is the analysis's own envelope, shared; the others are handed over, each
 	// meter letting go of its levels as its envelope is made.

@@ -24,12 +24,19 @@ struct TrackReading {
 	AudioBand band = AudioBand::Bass;  // the one driving Audio Level
 	double gain = 1.0;
 	bool gridByHand = false;  // --bpm and --first-beat both given: the grid is wholly the user's
+	// The file's own word on its length, which ffprobe reads without decoding: what --count-frames
+	// goes by, so the frames of a render are the same whether it counts them or reads the track.
+	// A compressed track may decode a little shorter or longer.
+	double statedSeconds = 0.0;
 	TrackCues cues;           // what a render reads, frame by frame
 	// Each band's loudness, by AudioBand; empty for a band nothing asked for. The level's band is
 	// the cues' own envelope, shared.
 	std::array<LoudnessEnvelope, kBandCount> bandLevels;
 
+	// Of the samples decoded.
 	double seconds() const { return cues.analysis().seconds; }
+	// Frames that cover the whole track at `fps`, as a render makes them.
+	long framesFor(double fps) const { return framesCovering(statedSeconds, fps); }
 	// `which`'s level at `seconds` as Audio Level would be with that --audio-band and this gain;
 	// 0 for a band not read.
 	float bandLevelAt(AudioBand which, double seconds) const;
@@ -49,7 +56,7 @@ struct ReadingExtras {
 };
 
 // Decodes the track named in `options` once and analyses it: the level's band, the bands the
-// maps name, and the beats. `bpm` is the command's --bpm. None with an error naming the file,
+// maps name, and the beats; then asks ffprobe its stated length. `bpm` is the command's --bpm. None with an error naming the file,
 // which includes a file with no sound in it.
 std::optional<TrackReading> readTrack(const AudioOptions& options, std::optional<double> bpm, std::string* error,
 	ReadingExtras extras = {});

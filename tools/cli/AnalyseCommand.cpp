@@ -190,7 +190,7 @@ private:
 			fail(kExitFailed, error);
 		char rows[64];
 		std::snprintf(rows, sizeof rows, " (%ld rows at %g fps)",
-			audio::framesCovering(overview.seconds(), options_.fps), options_.fps);
+			overview.framesFor(options_.fps), options_.fps);
 		return " and " + options_.csv + rows;
 	}
 

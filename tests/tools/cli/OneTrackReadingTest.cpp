@@ -83,26 +83,32 @@ struct Map {
 constexpr double kCell = 1.01e-4;
 
 // Each band is the one driving Audio Level in one case and a map's in another; the frame rate's
-// frames fall between the level's steps and the grid's beats.
+// frames fall between the level's steps and the grid's beats. An MP3 decodes to a length other
+// than the one its file states, which decides a render's frames.
 TEST(OneTrackReading, AnalysesTableHoldsWhatTheRenderSendsEachFrame)
 {
 	const std::string folder = scratchFolder("one-reading");
 	writeGroove(folder + "/groove.wav");
+	commandOutput("ffmpeg -v error -nostdin -y -i '" + folder + "/groove.wav' -c:a libmp3lame '" + folder
+		+ "/groove.mp3' 2>&1");
 	struct Case {
 		const char* name;
+		const char* track;
 		const char* fps;
 		std::vector<std::string> trackOptions;  // as both commands take them
 		std::vector<Map> maps;
 	};
 	const Case cases[] = {
-		{ "bass level, maps on treble and mid, 29.97 fps", "29.97", { "--audio-gain", "1.3" },
+		{ "bass level, maps on treble and mid, 29.97 fps", "groove.wav", "29.97", { "--audio-gain", "1.3" },
 			{ { "Smoke", 0.0, 1.0, kTreble, "Smoke=0..1@treble" }, { "Turn", -15.0, 15.0, kMid, "Turn=-15..15@mid" } } },
-		{ "treble level, maps on bass and all, a given tempo, 23.976 fps", "23.976",
+		{ "treble level, maps on bass and all, a given tempo, 23.976 fps", "groove.wav", "23.976",
 			{ "--audio-band", "treble", "--bpm", "124", "--beat-offset", "0.013" },
 			{ { "Size", 0.4, 0.9, kBass, "Size=0.4..0.9@bass" }, { "Smoke", 0.0, 1.0, kAll, "Smoke=0..1@all" } } },
+		{ "an MP3, bass level, a map on treble, 29.97 fps", "groove.mp3", "29.97", {},
+			{ { "Smoke", 0.0, 1.0, kTreble, "Smoke=0..1@treble" } } },
 	};
 	for (const Case& c : cases) {
-		std::vector<std::string> analyse = { "analyse", "groove.wav", "--quiet", "-o", "groove.png", "--csv",
+		std::vector<std::string> analyse = { "analyse", c.track, "--quiet", "-o", "groove.png", "--csv",
 			"groove.csv", "--fps", c.fps };
 		analyse.insert(analyse.end(), c.trackOptions.begin(), c.trackOptions.end());
 		const ToolRun analysed = runTool(analyse, folder);
@@ -113,7 +119,7 @@ TEST(OneTrackReading, AnalysesTableHoldsWhatTheRenderSendsEachFrame)
 		const std::optional<double> bpm = summaryBpm(runTool(analyse, folder).out);
 		ASSERT_TRUE(bpm) << c.name;
 
-		std::vector<std::string> render = { "--size", "64x36", "--fps", c.fps, "--audio", "groove.wav", "-o",
+		std::vector<std::string> render = { "--size", "64x36", "--fps", c.fps, "--audio", c.track, "-o",
 			"f_%04d.png" };
 		render.insert(render.end(), c.trackOptions.begin(), c.trackOptions.end());
 		for (const Map& map : c.maps) {
