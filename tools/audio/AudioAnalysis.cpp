@@ -95,6 +95,7 @@ AudioAnalysis AudioAnalyser::finish() const
 	analysis.nonFiniteSamples = cleaner_.nonFinite();
 	analysis.level = levelMeter().envelope();
 	analysis.beats = tracker_.beats();
+	analysis.onsets = tracker_.onsets();
 	analysis.confidence = settledConfidence(analysis.beats, tracker_.confidences(), 0.0, analysis.seconds);
 	analysis.strikes.kicks = bass_.transients(bandDelaySeconds(AudioBand::Bass));
 	analysis.strikes.backbeats = treble_.transients(bandDelaySeconds(AudioBand::Treble));
@@ -103,7 +104,7 @@ AudioAnalysis AudioAnalyser::finish() const
 	if (!tracked)
 		return analysis;
 	// The tracker finds the beat; the onsets on its grid say exactly how long it is.
-	const BeatFit drawn = fitOnsets(*tracked, tracker_.onsets());
+	const BeatFit drawn = fitOnsets(*tracked, analysis.onsets);
 	// The kicks say which tempo of the ones the tracker may have meant, and where its beats fall.
 	const KickFit onKicks = fitKicks(drawn, analysis.strikes.kicks, tempos_);
 	if (onKicks.periodLeftOut)

@@ -21,6 +21,7 @@ struct AudioAnalysis {
 	double seconds = 0.0;          // length of the track
 	LoudnessEnvelope level;        // of the chosen band
 	std::vector<double> beats;     // as the tracker reported them
+	std::vector<double> onsets;    // seconds: where the tracker heard notes start, which time its beats
 	// The tracker's in its tempo (BeatTracker::confidences) where the grid's kicks are, or over
 	// the whole track when the grid rests on no kicks.
 	double confidence = 0.0;

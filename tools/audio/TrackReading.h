@@ -51,7 +51,7 @@ struct TrackReading {
 // What a reading hears beyond what the options need.
 struct ReadingExtras {
 	bool everyBand = false;  // every band's level, not only those Audio Level and the maps read
-	// Hear the cleaned samples as the analyses do, in the same pass.
+	// Hear the cleaned samples as the analyses do, in the same pass, at kAnalysisSampleRate.
 	std::vector<SampleListener> listeners;
 };
 
