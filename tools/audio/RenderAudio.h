@@ -62,9 +62,6 @@ public:
 	// TrackReading::soundWarning.
 	std::optional<std::string> soundWarning() const { return track_.soundWarning(); }
 
-	// Everything read from the track, as analyse shows it.
-	const TrackReading& reading() const { return track_; }
-
 private:
 	RenderAudio(TrackReading track, std::vector<ParamMapText> mapTexts)
 		: track_(std::move(track)), mapTexts_(std::move(mapTexts)) {}

@@ -56,8 +56,8 @@ struct ReadingExtras {
 };
 
 // Decodes the track named in `options` once and analyses it: the level's band, the bands the
-// maps name, and the beats; then asks ffprobe its stated length. `bpm` is the command's --bpm. None with an error naming the file,
-// which includes a file with no sound in it.
+// maps name, and the beats; then asks ffprobe its stated length. `bpm` is the command's --bpm.
+// None with an error naming the file, which includes a file with no sound in it.
 std::optional<TrackReading> readTrack(const AudioOptions& options, std::optional<double> bpm, std::string* error,
 	ReadingExtras extras = {});
 
