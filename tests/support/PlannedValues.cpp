@@ -30,6 +30,11 @@ private:
 
 Series plannedValues(const std::vector<std::string>& args, const std::string& folder)
 {
+	return plannedRender(args, folder).values;
+}
+
+PlannedRender plannedRender(const std::vector<std::string>& args, const std::string& folder)
+{
 	const InFolder inFolder(folder);
 	std::string error;
 	const std::optional<tools::RenderOptions> options = tools::parseRenderOptions(args, &error);
@@ -51,7 +56,7 @@ Series plannedValues(const std::vector<std::string>& args, const std::string& fo
 		if (!options->audio.framesGiven)
 			frames = track->framesFor(options->frame.fps);
 	}
-	Series series;
+	PlannedRender planned;
 	try {
 		std::vector<std::string> notes;
 		const tools::ClipValues values =
@@ -60,10 +65,12 @@ Series plannedValues(const std::vector<std::string>& args, const std::string& fo
 		for (long at = 0; at < frames; ++at) {
 			values.at(at, &frame);
 			for (const host::ParamDesc& desc : session->params())
-				series[desc.name].push_back(frame[desc.index]);
+				planned.values[desc.name].push_back(frame[desc.index]);
+			// As the render's instance asks the track at the written frame's clip time.
+			planned.beats.push_back(track ? track->beatAt(values.seconds(at)) : std::nullopt);
 		}
 	} catch (const tools::CommandFailure& failure) {
 		ADD_FAILURE() << failure.message;
 	}
-	return series;
+	return planned;
 }

@@ -23,7 +23,7 @@ std::string frameTable(const TrackOverview& overview, double fps)
 		table += std::string(",") + audioBandName(band);
 	table += ",level,beat_phase,bar_phase\n";
 	const std::optional<BeatGrid>& grid = overview.cues.grid();
-	const long frames = framesCovering(overview.seconds(), fps);
+	const long frames = overview.framesFor(fps);
 	char cell[32];
 	for (long frame = 0; frame < frames; ++frame) {
 		const double seconds = static_cast<double>(frame) / fps;

@@ -9,8 +9,9 @@
 
 namespace tools::audio {
 
-// A header row, then one row per frame: seconds, bass, mid, treble, all, level, beat_phase,
-// bar_phase. The phases are empty when the track has no beat grid.
+// A header row, then one row per frame a render makes (TrackReading::framesFor): seconds, bass,
+// mid, treble, all, level, beat_phase, bar_phase. The phases are empty when the track has no
+// beat grid.
 std::string frameTable(const TrackOverview& overview, double fps);
 
 }  // namespace tools::audio

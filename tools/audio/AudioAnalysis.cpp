@@ -1,7 +1,5 @@
 #include "tools/audio/AudioAnalysis.h"
 
-#include "tools/audio/AudioDecode.h"
-
 #include <algorithm>
 
 namespace tools::audio {
@@ -32,13 +30,18 @@ double settledConfidence(const std::vector<double>& beats, const std::vector<dou
 
 }  // namespace
 
-AudioAnalyser::AudioAnalyser(AudioBand band, int sampleRate, const TempoRange& tempos)
+AudioAnalyser::AudioAnalyser(AudioBand band, int sampleRate, const TempoRange& tempos,
+	const std::vector<AudioBand>& alsoBands)
 	: sampleRate_(sampleRate), tempos_(tempos), band_(band), cleaner_(sampleRate),
 	  bass_(AudioBand::Bass, sampleRate, MeterKeeps{ true, true }),
 	  treble_(AudioBand::Treble, sampleRate, MeterKeeps{ false, true }), tracker_(sampleRate)
 {
-	if (band != AudioBand::Bass && band != AudioBand::Treble)
-		otherLevel_.emplace(band, sampleRate);
+	std::vector<AudioBand> bands = { band };
+	bands.insert(bands.end(), alsoBands.begin(), alsoBands.end());
+	for (const AudioBand other : bands) {
+		if (!meterOf(other))
+			others_.push_back({ other, LoudnessMeter(other, sampleRate) });
+	}
 }
 
 const LoudnessMeter* AudioAnalyser::meterOf(AudioBand band) const
@@ -47,13 +50,24 @@ const LoudnessMeter* AudioAnalyser::meterOf(AudioBand band) const
 		return &bass_;
 	if (band == AudioBand::Treble)
 		return &treble_;
-	return band == band_ ? &*otherLevel_ : nullptr;
+	for (const BandMeter& other : others_) {
+		if (other.band == band)
+			return &other.meter;
+	}
+	return nullptr;
 }
 
 LoudnessEnvelope AudioAnalyser::takeEnvelope(AudioBand band)
 {
-	LoudnessMeter* meter = band == AudioBand::Bass ? &bass_ : band == AudioBand::Treble ? &treble_ : &*otherLevel_;
-	return meter->takeEnvelope();
+	if (band == AudioBand::Bass)
+		return bass_.takeEnvelope();
+	if (band == AudioBand::Treble)
+		return treble_.takeEnvelope();
+	for (BandMeter& other : others_) {
+		if (other.band == band)
+			return other.meter.takeEnvelope();
+	}
+	return {};
 }
 
 const LoudnessMeter& AudioAnalyser::levelMeter() const
@@ -65,11 +79,13 @@ void AudioAnalyser::feed(const float* raw, std::size_t count)
 {
 	const float* samples = cleaner_.clean(raw, count);
 	samples_ += count;
-	if (otherLevel_)
-		otherLevel_->feed(samples, count);
+	for (BandMeter& other : others_)
+		other.meter.feed(samples, count);
 	bass_.feed(samples, count);
 	treble_.feed(samples, count);
 	tracker_.feed(samples, count);
+	for (const SampleListener& listener : listeners_)
+		listener(samples, count);
 }
 
 AudioAnalysis AudioAnalyser::finish() const
@@ -79,6 +95,7 @@ AudioAnalysis AudioAnalyser::finish() const
 	analysis.nonFiniteSamples = cleaner_.nonFinite();
 	analysis.level = levelMeter().envelope();
 	analysis.beats = tracker_.beats();
+	analysis.onsets = tracker_.onsets();
 	analysis.confidence = settledConfidence(analysis.beats, tracker_.confidences(), 0.0, analysis.seconds);
 	analysis.strikes.kicks = bass_.transients(bandDelaySeconds(AudioBand::Bass));
 	analysis.strikes.backbeats = treble_.transients(bandDelaySeconds(AudioBand::Treble));
@@ -87,7 +104,7 @@ AudioAnalysis AudioAnalyser::finish() const
 	if (!tracked)
 		return analysis;
 	// The tracker finds the beat; the onsets on its grid say exactly how long it is.
-	const BeatFit drawn = fitOnsets(*tracked, tracker_.onsets());
+	const BeatFit drawn = fitOnsets(*tracked, analysis.onsets);
 	// The kicks say which tempo of the ones the tracker may have meant, and where its beats fall.
 	const KickFit onKicks = fitKicks(drawn, analysis.strikes.kicks, tempos_);
 	if (onKicks.periodLeftOut)
@@ -115,21 +132,6 @@ AudioAnalysis AudioAnalyser::finish() const
 	const LoudnessMeter& bass = bass_;
 	analysis.grid = placeDownbeats(
 		*ranged, [&bass](double at) { return bass.rmsBetween(at - kAccentBefore, at + kAccentAfter); }, analysis.seconds);
-	return analysis;
-}
-
-std::optional<AudioAnalysis> analyseAudioFile(const std::string& path, AudioBand band, const TempoRange& tempos,
-	std::string* error)
-{
-	AudioAnalyser analyser(band, kAnalysisSampleRate, tempos);
-	if (!decodeAudio(path, [&analyser](const float* samples, std::size_t count) { analyser.feed(samples, count); },
-			error))
-		return std::nullopt;
-	AudioAnalysis analysis = analyser.finish();
-	if (analysis.seconds <= 0.0) {
-		*error = "audio file " + path + " holds no sound";
-		return std::nullopt;
-	}
 	return analysis;
 }
 

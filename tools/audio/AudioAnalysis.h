@@ -9,6 +9,8 @@
 #include "tools/audio/Loudness.h"
 #include "tools/audio/SoundCleaner.h"
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@ struct AudioAnalysis {
 	double seconds = 0.0;          // length of the track
 	LoudnessEnvelope level;        // of the chosen band
 	std::vector<double> beats;     // as the tracker reported them
+	std::vector<double> onsets;    // seconds: where the tracker heard notes start, which time its beats
 	// The tracker's in its tempo (BeatTracker::confidences) where the grid's kicks are, or over
 	// the whole track when the grid rests on no kicks.
 	double confidence = 0.0;
@@ -34,11 +37,21 @@ struct AudioAnalysis {
 // Below this the tracker's tempo is more guess than measurement, and the render says so.
 constexpr double kLowConfidence = 0.3;
 
+// Hears a track's cleaned samples in order, in pieces of any length, beside the analyser's own
+// measures: an analysis of its own that needs no second decoding.
+using SampleListener = std::function<void(const float* samples, std::size_t count)>;
+
 // Takes a track's samples in order, as they are decoded, and analyses them all at the end. It
-// hears them through a SoundCleaner: no sample that is not a number, and no offset.
+// hears them through a SoundCleaner: no sample that is not a number, and no offset. Every
+// measure of the track hears the same cleaned samples here, once.
 class AudioAnalyser {
 public:
-	AudioAnalyser(AudioBand band, int sampleRate, const TempoRange& tempos = {});
+	// `alsoBands` are measured besides the bass and treble the grid needs and the level's band.
+	AudioAnalyser(AudioBand band, int sampleRate, const TempoRange& tempos = {},
+		const std::vector<AudioBand>& alsoBands = {});
+
+	// `listener` hears every cleaned sample fed from now on.
+	void listen(SampleListener listener) { listeners_.push_back(std::move(listener)); }
 
 	void feed(const float* samples, std::size_t count);
 	AudioAnalysis finish() const;
@@ -46,11 +59,16 @@ public:
 	// The meter it keeps of `band`, for an overview to show without hearing the band twice; null
 	// for a band it does not measure.
 	const LoudnessMeter* meterOf(AudioBand band) const;
-	// The envelope of `band`, one it measures, letting go of what its meter kept: for an overview
-	// done with the analyser.
+	// The envelope of `band`, letting go of what its meter kept: for a reading done with the
+	// analyser. Empty for a band it does not measure.
 	LoudnessEnvelope takeEnvelope(AudioBand band);
 
 private:
+	struct BandMeter {
+		AudioBand band;
+		LoudnessMeter meter;
+	};
+
 	const LoudnessMeter& levelMeter() const;
 
 	int sampleRate_;
@@ -60,13 +78,9 @@ private:
 	SoundCleaner cleaner_;
 	LoudnessMeter bass_;    // where the kicks strike, whichever band drives the level
 	LoudnessMeter treble_;  // where the claps and snares of the backbeat strike
-	std::optional<LoudnessMeter> otherLevel_;  // the level's band, when neither of those
+	std::vector<BandMeter> others_;  // the level's band, when neither of those, and the bands asked for
 	BeatTracker tracker_;
+	std::vector<SampleListener> listeners_;
 };
-
-// Decodes `path` (decodeAudio) and analyses it. None with an error naming the file, which
-// includes a file with no sound in it.
-std::optional<AudioAnalysis> analyseAudioFile(const std::string& path, AudioBand band, const TempoRange& tempos,
-	std::string* error);
 
 }  // namespace tools::audio

@@ -7,6 +7,7 @@
 #include "tools/audio/AudioOptions.h"
 #include "tools/audio/ParamMaps.h"
 #include "tools/audio/TrackCues.h"
+#include "tools/audio/TrackReading.h"
 #include "tools/output/ClipSound.h"
 
 #include <functional>
@@ -21,7 +22,7 @@ constexpr const char* kAudioLevelName = "Audio Level";
 
 class RenderAudio {
 public:
-	// Decodes and analyses the track. `bpm` replaces the tracked tempo. None with an error.
+	// Reads the track (readTrack), once. `bpm` replaces the tracked tempo. None with an error.
 	static std::optional<RenderAudio> prepare(const AudioOptions& options, std::optional<double> bpm, std::string* error);
 
 	// Frames that cover the whole track at `fps`, as long as its file says it is (probeTrackSeconds),
@@ -48,7 +49,7 @@ public:
 	void driveInto(double seconds, std::vector<float>* values) const;
 
 	// Tempo and bar phase for the frame at `seconds` (negative before the track, for warm-up).
-	std::optional<BeatCue> beatAt(double seconds) const { return cues_.beatAt(seconds); }
+	std::optional<BeatCue> beatAt(double seconds) const { return track_.cues.beatAt(seconds); }
 
 	// The sound for a clip of `frames` at `fps`.
 	ClipAudio clipAudio(long frames, double fps) const;
@@ -56,36 +57,19 @@ public:
 	// One line on what was found, e.g. "song.wav: 3:12.4, 128.0 bpm (412 beats tracked, confidence
 	// 1.62), first downbeat at 0.47 s": the first downbeat of the grid at or after the start.
 	std::string summary() const;
-	// One line when the tracker was unsure of the tempo the grid is built on; none when it was
-	// sure, or when the grid is wholly the user's.
-	std::optional<std::string> warning() const;
-	// One line when some samples were not numbers and were heard as silence.
-	std::optional<std::string> soundWarning() const;
+	// TrackReading::tempoWarning.
+	std::optional<std::string> warning() const { return track_.tempoWarning(); }
+	// TrackReading::soundWarning.
+	std::optional<std::string> soundWarning() const { return track_.soundWarning(); }
 
 private:
-	// The loudness of a band other than --audio-band's, for the maps that name one.
-	struct BandLevel {
-		AudioBand band;
-		LoudnessEnvelope level;
-	};
+	RenderAudio(TrackReading track, std::vector<ParamMapText> mapTexts)
+		: track_(std::move(track)), mapTexts_(std::move(mapTexts)) {}
 
-	RenderAudio(std::string file, TrackCues cues, double statedSeconds, bool gridByHand, const AudioOptions& options,
-		std::vector<BandLevel> bandLevels)
-		: file_(std::move(file)), cues_(std::move(cues)), statedSeconds_(statedSeconds), gridByHand_(gridByHand),
-		  gain_(options.gain),
-		  band_(options.band), mapTexts_(options.maps), bandLevels_(std::move(bandLevels)) {}
-
-	float mapLevelAt(AudioBand band, double seconds) const;
 	float beatDecayAt(double seconds) const;
 
-	std::string file_;
-	TrackCues cues_;
-	double statedSeconds_;  // the file's own word on its length
-	bool gridByHand_;  // --bpm and --first-beat both given
-	double gain_;
-	AudioBand band_;
+	TrackReading track_;
 	std::vector<ParamMapText> mapTexts_;
-	std::vector<BandLevel> bandLevels_;
 	std::vector<ParamMap> maps_;
 	double fps_ = 30.0;  // of the render: a beat lands on the frame nearest it
 	long levelAt_ = -1;  // position of Audio Level in the parameter list; -1: not driven

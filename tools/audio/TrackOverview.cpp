@@ -69,62 +69,19 @@ private:
 	std::size_t inBlock_ = 0;
 };
 
-std::size_t shownIndex(AudioBand band)
-{
-	return static_cast<std::size_t>(std::find(kShownBands.begin(), kShownBands.end(), band) - kShownBands.begin());
-}
-
 }  // namespace
-
-float TrackOverview::bandLevelAt(AudioBand which, double seconds) const
-{
-	return bands[shownIndex(which)].levelAt(seconds, gain);
-}
 
 std::optional<TrackOverview> overviewTrack(const AudioOptions& options, std::optional<double> bpm, std::string* error)
 {
-	// The analyser is what the render runs; the meters beside it hear the bands it does not
-	// measure itself, and the waveform, as cleaned as the analyser hears it.
-	AudioAnalyser analyser(options.band, kAnalysisSampleRate, options.tempos);
-	std::array<std::optional<LoudnessMeter>, kShownBands.size()> meters;
-	for (std::size_t at = 0; at < kShownBands.size(); ++at) {
-		if (!analyser.meterOf(kShownBands[at]))
-			meters[at].emplace(kShownBands[at], kAnalysisSampleRate);
-	}
+	// The waveform hears the samples as cleaned as the analyses hear them.
 	WaveformMeter wave;
-	SoundCleaner cleaner(kAnalysisSampleRate);
-	const SampleSink sink = [&](const float* raw, std::size_t count) {
-		analyser.feed(raw, count);
-		const float* samples = cleaner.clean(raw, count);
-		for (std::optional<LoudnessMeter>& meter : meters) {
-			if (meter)
-				meter->feed(samples, count);
-		}
-		wave.feed(samples, count);
-	};
-	if (!decodeAudio(options.file, sink, error))
+	ReadingExtras extras;
+	extras.everyBand = true;
+	extras.listeners.push_back([&wave](const float* samples, std::size_t count) { wave.feed(samples, count); });
+	std::optional<TrackReading> reading = readTrack(options, bpm, error, std::move(extras));
+	if (!reading)
 		return std::nullopt;
-	AudioAnalysis analysis = analyser.finish();
-	if (analysis.seconds <= 0.0) {
-		*error = "audio file " + options.file + " holds no sound";
-		return std::nullopt;
-	}
-	CueOptions cues;
-	cues.gain = options.gain;
-	cues.bpm = bpm;
-	cues.beatOffset = options.beatOffset;
-	cues.firstBeat = options.firstBeat;
-	TrackOverview overview{ options.file, options.band, options.gain, TrackCues(std::move(analysis), cues), {},
-		wave.finish(kAnalysisSampleRate) };
-	// The level's band is the analysis's own envelope, shared; the others are handed over, each
-	// meter letting go of its levels as its envelope is made.
-	for (std::size_t at = 0; at < meters.size(); ++at) {
-		if (kShownBands[at] == options.band)
-			overview.bands[at] = overview.cues.analysis().level;
-		else
-			overview.bands[at] = meters[at] ? meters[at]->takeEnvelope() : analyser.takeEnvelope(kShownBands[at]);
-	}
-	return overview;
+	return TrackOverview{ std::move(*reading), wave.finish(kAnalysisSampleRate) };
 }
 
 double beatPhaseAt(const BeatGrid& grid, double seconds)

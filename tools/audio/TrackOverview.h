@@ -1,11 +1,11 @@
 #pragma once
 // A track as `emberlich analyse` shows it: exactly what a render with the same options reads
 // from it (Audio Level from the chosen band, the beat grid after --bpm, --first-beat and
-// --beat-offset), beside the level every other band would give and the waveform, all from one
-// decoding.
+// --beat-offset), beside the level every other band would give and the waveform, all from the
+// one reading a render makes (readTrack).
 
 #include "tools/audio/AudioOptions.h"
-#include "tools/audio/TrackCues.h"
+#include "tools/audio/TrackReading.h"
 
 #include <array>
 #include <optional>
@@ -24,21 +24,13 @@ struct Waveform {
 	std::vector<float> highest;
 };
 
-struct TrackOverview {
-	std::string file;
-	AudioBand band = AudioBand::Bass;  // the one driving Audio Level
-	double gain = 1.0;
-	TrackCues cues;                                // what the render reads, frame by frame
-	std::array<LoudnessEnvelope, kShownBands.size()> bands;  // in kShownBands' order
+// The reading of every band, with the waveform heard in the same pass.
+struct TrackOverview : TrackReading {
 	Waveform waveform;
-
-	double seconds() const { return cues.analysis().seconds; }
-	// `band`'s level at `seconds` as Audio Level would be with that --audio-band and this gain.
-	float bandLevelAt(AudioBand which, double seconds) const;
 };
 
-// Decodes and analyses the track named in `options`; `bpm` is the render's --bpm. None with an
-// error naming the file.
+// Reads the track named in `options` as a render would; `bpm` is the render's --bpm. None with
+// an error naming the file.
 std::optional<TrackOverview> overviewTrack(const AudioOptions& options, std::optional<double> bpm, std::string* error);
 
 // Where `seconds` falls in its beat, 0 to below 1, 0 on the grid's beats.

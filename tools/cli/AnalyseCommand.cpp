@@ -3,7 +3,6 @@
 
 #include "tools/analyse/AnalysisPlot.h"
 #include "tools/analyse/FrameTable.h"
-#include "tools/audio/SoundCleaner.h"
 #include "tools/audio/TrackOverview.h"
 #include "tools/base/FileBeside.h"
 #include "tools/base/StopSignal.h"
@@ -125,24 +124,16 @@ bool checkOutputs(const AnalyseOptions& options, std::string* error)
 	return checkFolderWritable(folderOf(options.csv), error);
 }
 
-// What a render says when the grid rests on a tempo the tracker was unsure of, or on a stand-in
-// for one --bpm-range left out.
+// What a render says of the samples that were not numbers, of a tempo --bpm-range left out and
+// of a tempo the tracker was unsure of: the reading's own words.
 void warnIfUnsure(const audio::TrackOverview& overview, const AnalyseOptions& options)
 {
-	const audio::AudioAnalysis& analysis = overview.cues.analysis();
-	if (analysis.nonFiniteSamples > 0 && !options.quiet) {
-		std::fprintf(stderr, "emberlich analyse: warning: %s\n",
-			audio::nonFiniteWarning(overview.file, analysis.nonFiniteSamples).c_str());
-	}
-	if (const std::optional<std::string> warning = overview.cues.rangeWarning(); warning && !options.quiet)
-		std::fprintf(stderr, "emberlich analyse: warning: %s\n", warning->c_str());
-	const bool gridByHand = options.bpm && options.audio.firstBeat;
-	if (options.quiet || gridByHand || !overview.cues.grid() || analysis.confidence >= audio::kLowConfidence)
+	if (options.quiet)
 		return;
-	std::fprintf(stderr,
-		"emberlich analyse: warning: the beat tracker is unsure of this track's tempo (confidence %.2f, below "
-		"%.1f): check the beats, and give --bpm and --first-beat if they are off\n",
-		analysis.confidence, audio::kLowConfidence);
+	for (const std::optional<std::string>& warning : { overview.soundWarning(), overview.tempoWarning() }) {
+		if (warning)
+			std::fprintf(stderr, "emberlich analyse: warning: %s\n", warning->c_str());
+	}
 }
 
 class AnalyseCommand : public Command {
@@ -199,7 +190,7 @@ private:
 			fail(kExitFailed, error);
 		char rows[64];
 		std::snprintf(rows, sizeof rows, " (%ld rows at %g fps)",
-			audio::framesCovering(overview.seconds(), options_.fps), options_.fps);
+			overview.framesFor(options_.fps), options_.fps);
 		return " and " + options_.csv + rows;
 	}
 

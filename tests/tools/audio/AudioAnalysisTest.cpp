@@ -7,6 +7,7 @@
 #include "tools/audio/AudioAnalysis.h"
 #include "tools/audio/AudioDecode.h"
 #include "tools/audio/TrackCues.h"
+#include "tools/audio/TrackReading.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,15 @@ using tools::BeatCue;
 using tools::kBeatsPerBar;
 
 constexpr double kFrame = 1.0 / 30.0;  // seconds, the default frame rate's step
+
+// The analysis of the file at `path` as every command reads a track, with the default options.
+std::optional<AudioAnalysis> analysedFile(const std::string& path, std::string* error)
+{
+	AudioOptions options;
+	options.file = path;
+	const std::optional<TrackReading> reading = readTrack(options, std::nullopt, error);
+	return reading ? std::optional<AudioAnalysis>(reading->cues.analysis()) : std::nullopt;
+}
 
 double nearestGridBeat(const BeatGrid& grid, double at)
 {
@@ -46,7 +56,7 @@ TEST(TrackAnalysis, SilenceIsLowClicksAreLoudAndTheGridSitsOnTheClicks)
 	const std::string wav = scratchFolder("click-track") + "/clicks.wav";
 	audiofixture::writeWav(wav, audiofixture::clickTrack(track));
 	std::string error;
-	const std::optional<AudioAnalysis> analysis = analyseAudioFile(wav, AudioBand::Bass, TempoRange{}, &error);
+	const std::optional<AudioAnalysis> analysis = analysedFile(wav, &error);
 	ASSERT_TRUE(analysis) << error;
 	EXPECT_NEAR(analysis->seconds, track.silence + track.loud, 1e-3);
 
@@ -382,7 +392,7 @@ TEST(TrackDecode, FilesThatAreNotSoundAreNamedInTheError)
 	};
 	for (const Case& c : cases) {
 		std::string error;
-		EXPECT_FALSE(analyseAudioFile(c.path, AudioBand::Bass, TempoRange{}, &error)) << c.path;
+		EXPECT_FALSE(analysedFile(c.path, &error)) << c.path;
 		EXPECT_NE(error.find(c.says), std::string::npos) << error;
 		EXPECT_NE(error.find(c.path), std::string::npos) << error;
 	}

@@ -9,6 +9,7 @@
 #include "tools/audio/AudioAnalysis.h"
 #include "tools/audio/LiveTempo.h"
 #include "tools/audio/Loudness.h"
+#include "tools/audio/TrackReading.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,15 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr double kGrooveBpm = 124.0;
 constexpr double kFrame = 1.0 / 30.0;
 constexpr std::size_t kPiece = 512;  // one capture buffer, for the live analysis
+
+// The analysis of the file at `path` as every command reads a track, with the default options.
+std::optional<AudioAnalysis> analysedFile(const std::string& path, std::string* error)
+{
+	AudioOptions options;
+	options.file = path;
+	const std::optional<TrackReading> reading = readTrack(options, std::nullopt, error);
+	return reading ? std::optional<AudioAnalysis>(reading->cues.analysis()) : std::nullopt;
+}
 
 std::vector<float> tone(double seconds)
 {
@@ -155,7 +165,7 @@ TEST(HostileSound, AFloatWavThroughFfmpegIsHeardTheSame)
 		const std::string wav = folder + "/track.wav";
 		audiofixture::writeFloatWav(wav, samples);
 		std::string error;
-		const std::optional<AudioAnalysis> analysis = analyseAudioFile(wav, AudioBand::Bass, TempoRange{}, &error);
+		const std::optional<AudioAnalysis> analysis = analysedFile(wav, &error);
 		ASSERT_TRUE(analysis) << c.name << ": " << error;
 		expectHeardAsPromised(c, *analysis, samples);
 	}
@@ -177,7 +187,7 @@ TEST(HostileSound, AFileOfNoSamplesIsRefusedByName)
 		const std::string wav = folder + "/track.wav";
 		c.write(wav);
 		std::string error;
-		EXPECT_FALSE(analyseAudioFile(wav, AudioBand::Bass, TempoRange{}, &error)) << c.name;
+		EXPECT_FALSE(analysedFile(wav, &error)) << c.name;
 		EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
 		EXPECT_NE(error.find(wav), std::string::npos) << c.name << ": " << error;
 	}

@@ -8,6 +8,8 @@ endforeach()
 emberlich_test(RenderParamsTest TOOL LIBS planned_values)
 emberlich_test(RenderAudioTest TOOL LIBS audio_fixture planned_values)
 emberlich_test(RenderAudioMapsTest TOOL LIBS audio_fixture planned_values)
+# Analyse's table against what a render plans for each frame, and ffmpeg's decodings counted.
+emberlich_test(OneTrackReadingTest TOOL LIBS audio_fixture planned_values)
 emberlich_test(TrackInputTest TOOL LIBS audio_fixture emberlich_tool)
 emberlich_test(RenderRangeTest TOOL)
 # Every writer on a small tmpfs that fills up (mounted by the test: root only), the view under Xvfb.
