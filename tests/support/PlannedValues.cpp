@@ -48,7 +48,7 @@ Series plannedValues(const std::vector<std::string>& args, const std::string& fo
 		if (!track)
 			return {};
 		// As a render of a sequence or a clip: the track's length unless --frames says otherwise.
-		if (!options->audio.framesGiven)
+		if (!options->framesGiven)
 			frames = track->framesFor(options->frame.fps);
 	}
 	Series series;

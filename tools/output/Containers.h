@@ -29,4 +29,10 @@ const Container* containerFor(const std::string& extension);
 // ".mp4, .webm, .mov or .gif", for messages.
 std::string videoExtensionsText();
 
+// How extensionsText lists: ".mp4 .webm .mov .gif", or ".mp4, .webm, .mov or .gif".
+enum class ListStyle { Spaced, Prose };
+// The extensions of the containers `fits` keeps (all when null), in the table's order, for help
+// and messages: e.g. those that join, or those that carry sound.
+std::string extensionsText(ListStyle style, bool (*fits)(const Container&) = nullptr);
+
 }  // namespace tools
