@@ -73,7 +73,6 @@ OptionRows analyseRows(AnalyseOptions* options)
 	fps.group = "output";
 	fps.needs = { { "--csv", "" } };
 	OptionRow quiet = quietRow(&options->quiet, "no summary line and no warning; errors are still printed");
-	quiet.group = "output";
 	OptionRow bpm = bpmRow(&options->bpm,
 		"that replaces the tracked tempo, as in a\n"
 		"render: the kicks still place its beats and bars, or --first-beat does");

@@ -111,11 +111,11 @@ OptionRows gridRows(AudioOptions* options, const std::vector<Relation>& needs)
 {
 	OptionRow rangeRow = audioRow("--bpm-range", "MIN:MAX", needs,
 		"the tempos the tracked grid may take (default " + numberText(options->tempos.slowest) + ":"
-			+ numberText(options->tempos.fastest) + ", each " + tempoLimitsText() + "):\n"
-			"of the kicks' own spacing, the tracker's tempo and their halves, doubles,\n"
-			"two-thirds and three-halves, the grid takes the fastest in the range whose\n"
-			"beats land on the kicks, e.g. 60:100 for a half-time feel; a range that\n"
-			"leaves out the kicks' tempo is warned about");
+			+ numberText(options->tempos.fastest) + ",\neach " + tempoLimitsText() + " bpm): of the kicks' own spacing, the tracker's\n"
+			"tempo and their halves, doubles, two-thirds and three-halves, the grid\n"
+			"takes the fastest in the range whose beats land on the kicks, e.g. 60:100\n"
+			"for a half-time feel; a range that leaves out the kicks' tempo is warned\n"
+			"about");
 	rangeRow.read = readInto<TempoRange>(&options->tempos, tempoRange);
 	OptionRow firstRow = audioRow("--first-beat", "S", needs,
 		"seconds into the track of a beat that starts a bar (the first kick, say):\n"

@@ -22,6 +22,7 @@ public:
 		OptionRow chunks = valueRow("CHUNK", "", "", "the chunks, in any order: clips written by `emberlich render --range`");
 		chunks.read = appendInto<std::string>(&chunkPaths_, anyText);
 		chunks.repeats = true;
+		chunks.listed = true;
 		chunks.required = true;
 		OptionRow output = valueRow("-o,--output", "CLIP", "output",
 			"the joined clip, of the chunks' kind ("

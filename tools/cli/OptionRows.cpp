@@ -45,13 +45,13 @@ CLI::Option* addValueRow(CLI::App* app, const OptionRow& row)
 		},
 		row.help);
 	option->type_name(row.argument)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-	// One value to each mention; a row that repeats keeps them all, and the help shows "...".
+	// One value to each mention unless the row takes a list; a row that repeats keeps them all,
+	// and the help shows "...".
 	if (row.valueOptional)
 		option->expected(0, 1);
 	else if (!row.repeats)
 		option->expected(1);
-	if (!isPositional(row))
-		option->allow_extra_args(false);
+	option->allow_extra_args(row.listed);
 	return option;
 }
 

@@ -37,6 +37,8 @@ struct OptionRow {
 	bool repeats = false;         // each value is read, in order; otherwise the last one wins
 	bool required = false;
 	bool valueOptional = false;   // "--listen" alone, or "--listen DEVICE"
+	bool listed = false;          // with repeats: one mention takes the values up to the next option,
+	                              // "--presets *.json" or "CHUNK..."
 	std::vector<Relation> needs;
 	std::vector<Relation> excludes;
 };

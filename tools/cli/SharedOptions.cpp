@@ -5,6 +5,7 @@
 #include "tools/base/Timing.h"
 #include "tools/session/PluginLocation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -30,9 +31,14 @@ std::optional<std::string> pluginPath(const std::string& text, std::string* erro
 	return text.empty() ? std::nullopt : std::optional<std::string>(text);
 }
 
-std::string sizeLimitsText()
+// What a size row says after what the size is: its limits and its default, on a line of its own
+// when the first would run long.
+std::string sizeHelp(const std::string& what, const std::string& defaultText)
 {
-	return "each side 1 to " + std::to_string(kMaxImageSide);
+	const std::string rest = "each side 1 to " + std::to_string(kMaxImageSide) + " (default" + defaultText + ")";
+	const std::size_t kLongestLine = 74;
+	const std::size_t firstLine = std::min(rest.find('\n'), rest.size());
+	return what + (what.size() + firstLine + 2 > kLongestLine ? ",\n" : ", ") + rest;
 }
 
 }  // namespace
@@ -113,7 +119,7 @@ OptionRow presetRow(std::string* path, const std::string& help)
 
 OptionRow sizeRow(const std::string& names, ImageSize* size, const std::string& what)
 {
-	OptionRow row = valueRow(names, "WxH", "output", what + ", " + sizeLimitsText() + " (default " + sizeText(*size) + ")");
+	OptionRow row = valueRow(names, "WxH", "output", sizeHelp(what, " " + sizeText(*size)));
 	row.read = readInto<ImageSize>(size, parseImageSize);
 	return row;
 }
@@ -121,7 +127,7 @@ OptionRow sizeRow(const std::string& names, ImageSize* size, const std::string& 
 OptionRow sizeRow(const std::string& names, std::optional<ImageSize>* size, const std::string& what,
 	const std::string& fallback)
 {
-	OptionRow row = valueRow(names, "WxH", "output", what + ", " + sizeLimitsText() + " (default: " + fallback + ")");
+	OptionRow row = valueRow(names, "WxH", "output", sizeHelp(what, ": " + fallback));
 	row.read = readInto<ImageSize>(size, parseImageSize);
 	return row;
 }
@@ -155,7 +161,7 @@ OptionRow warmUpRow(std::optional<long>* warmUp)
 
 OptionRow quietRow(bool* quiet, const std::string& help)
 {
-	return flagRow("-q,--quiet", "settings", quiet, help);
+	return flagRow("-q,--quiet", "output", quiet, help);
 }
 
 OptionRows frameRows(FrameOptions* options)

@@ -30,6 +30,7 @@ OptionRows axisRows(SheetOptions* options)
 		"instead of --columns and --rows, e.g. --presets presets/*.json");
 	presets.read = appendInto<std::string>(&options->presets, anyText);
 	presets.repeats = true;
+	presets.listed = true;
 	const std::string oneCellEach = "a preset sheet has one cell per file; leave out --columns and --rows";
 	presets.excludes = { { "--columns", oneCellEach }, { "--rows", oneCellEach } };
 	OptionRow perRow = valueRow("--per-row", "N", "axes",

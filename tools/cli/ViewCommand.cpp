@@ -76,7 +76,7 @@ private:
 		return {
 			sizeRow("--size", &settings_.preview, "the size the plugin draws at, scaled to the window"),
 			sizeRow("--window", &window_, "the window's size",
-				"the panel beside the picture, enlarged up to\nfour times and at most 920x720"),
+				"the panel beside\nthe picture, enlarged up to four times, at most 920x720"),
 			flagRow("--checker", "output", &settings_.checker, "start with a checkerboard behind transparent output"),
 		};
 	}
@@ -86,6 +86,7 @@ private:
 		OptionRow fps = fpsRow(&settings_.fps,
 			"with --screenshot, the plugin steps 1/R per frame as `emberlich render` does;\n"
 			"otherwise the frame-rate cap to start with (default " + numberText(settings_.fps) + ")");
+		fps.group = "settings";
 		return {
 			pluginRow(&plugin_),
 			presetRow(&preset_, "settings to start from, a preset file as `emberlich render` reads"),
