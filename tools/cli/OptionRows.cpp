@@ -6,25 +6,10 @@ namespace {
 // The name a message calls a row by: its long name ("--output" of "-o,--output"), else its first.
 std::string calledBy(const OptionRow& row)
 {
-	std::vector<std::string> names;
-	std::size_t start = 0;
-	while (start <= row.names.size()) {
-		const std::size_t comma = row.names.find(',', start);
-		names.push_back(row.names.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-		if (comma == std::string::npos)
-			break;
-		start = comma + 1;
-	}
-	for (const std::string& name : names) {
-		if (name.rfind("--", 0) == 0)
-			return name;
-	}
-	return names.front();
-}
-
-bool isPositional(const OptionRow& row)
-{
-	return row.names.rfind("-", 0) != 0;
+	const std::size_t longName = row.names.find("--");
+	if (longName == std::string::npos)
+		return row.names.substr(0, row.names.find(','));
+	return row.names.substr(longName, row.names.find(',', longName) - longName);
 }
 
 CLI::Option* addValueRow(CLI::App* app, const OptionRow& row)
@@ -139,15 +124,6 @@ void addRows(CLI::App* app, const OptionRows& rows)
 		if (const auto broken = brokenRelation(*app, rows))
 			throw CLI::ValidationError(broken->first, broken->second);
 	});
-}
-
-const OptionRow* findRow(const OptionRows& rows, const std::string& name)
-{
-	for (const OptionRow& row : rows) {
-		if (("," + row.names + ",").find("," + name + ",") != std::string::npos)
-			return &row;
-	}
-	return nullptr;
 }
 
 }  // namespace tools

@@ -28,12 +28,12 @@ struct Relation {
 
 struct OptionRow {
 	std::string names;     // "--frames", "-o,--output"; a positional's is its name, "TRACK"
-	std::string argument;  // what the help calls its value, "FILE"; empty: a flag
-	std::string group;     // the heading it is listed under; empty: "OPTIONS"
+	std::string argument;  // what the help calls its value, "FILE"; empty for a flag or a positional
+	std::string group;     // the heading it is listed under; empty: "Options"
 	std::string help;
 	// Reads one value's text into where it lands; false with the reason. A flag has none.
 	std::function<bool(const std::string& text, std::string* error)> read;
-	std::function<void()> raise;  // a flag's: it was given
+	std::function<void()> raise;  // runs when the row is given: a flag's whole doing
 	bool repeats = false;         // each value is read, in order; otherwise the last one wins
 	bool required = false;
 	bool valueOptional = false;   // "--listen" alone, or "--listen DEVICE"
@@ -83,11 +83,9 @@ std::optional<std::string> anyText(const std::string& text, std::string* error);
 // Any text that is not empty: a file's name.
 std::optional<std::string> fileName(const std::string& text, std::string* error);
 
-// Adds the rows to `app` as its options, every value read by its row, and checks every row's
-// needs and rules once the command line is read: "--audio-gain: needs --audio".
+// Adds the rows to `app` (once, the command's whole table) as its options, every value read by
+// its row, and checks every row's needs and rules once the command line is read, the one place
+// they are checked: "--audio-gain: needs --audio".
 void addRows(CLI::App* app, const OptionRows& rows);
-
-// The row named `name` (one of its names) in `rows`; null when none is.
-const OptionRow* findRow(const OptionRows& rows, const std::string& name);
 
 }  // namespace tools
