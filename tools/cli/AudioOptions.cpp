@@ -147,11 +147,16 @@ OptionRows mapRows(AudioOptions* options, const std::vector<Relation>& needs)
 	};
 }
 
+const std::vector<Relation>& needsTrack()
+{
+	static const std::vector<Relation> needs = { { "--audio", "" } };
+	return needs;
+}
+
 OptionRows audioRows(AudioOptions* options, const std::string& trackHelp)
 {
-	const std::vector<Relation> needsTrack = { { "--audio", "" } };
-	return joinRows({ { trackRow(&options->file, trackHelp) }, levelRows(options, needsTrack),
-		gridRows(options, needsTrack), mapRows(options, needsTrack) });
+	return joinRows({ { trackRow(&options->file, trackHelp) }, levelRows(options, needsTrack()),
+		gridRows(options, needsTrack()), mapRows(options, needsTrack()) });
 }
 
 }  // namespace tools::audio

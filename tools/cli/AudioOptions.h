@@ -16,7 +16,9 @@ OptionRows levelRows(AudioOptions* options, const std::vector<Relation>& needs);
 OptionRows gridRows(AudioOptions* options, const std::vector<Relation>& needs);
 // --audio-map and --beat-map: parameters the track drives besides Audio Level.
 OptionRows mapRows(AudioOptions* options, const std::vector<Relation>& needs);
-// --audio with `trackHelp`, and every row above, needing it: as render and view take a track.
+// What a row that reads the track needs in a command that takes --audio.
+const std::vector<Relation>& needsTrack();
+// --audio with `trackHelp`, and every row above, needing it: as render takes a track.
 OptionRows audioRows(AudioOptions* options, const std::string& trackHelp);
 
 }  // namespace tools::audio

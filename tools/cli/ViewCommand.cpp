@@ -100,10 +100,10 @@ private:
 		};
 	}
 
-	// A track as a render reads it, or a live input; either drives Audio Level.
+	// A track as a render reads it, or a live input; either drives Audio Level, so the level
+	// rows need neither.
 	OptionRows audioRows()
 	{
-		const std::vector<Relation> needsTrack = { { "--audio", "" } };
 		OptionRow listen = valueRow("--listen", "[DEVICE]", "audio",
 			"listen to a capture device (SDL's default, or DEVICE as --list-devices\n"
 			"names it or its number there): its loudness drives Audio Level and aubio's\n"
@@ -112,8 +112,8 @@ private:
 		listen.raise = [this] { listening_ = true; };
 		listen.valueOptional = true;
 		listen.excludes = { { "--audio", "" } };
-		OptionRow mute = flagRow("--mute", "audio", &mute_, "the track's analysis plays without its sound");
-		mute.needs = needsTrack;
+		OptionRow mute = flagRow("--mute", "audio", &mute_, "with --audio, the track's analysis plays without its sound");
+		mute.needs = audio::needsTrack();
 		return joinRows({
 			{ audio::trackRow(&audio_.file,
 				"a track that plays, its sound through the default output in step with its\n"
@@ -123,8 +123,8 @@ private:
 				mute, listen,
 				flagRow("--list-devices", "audio", &listDevices_, "print the capture devices --listen can take, and exit") },
 			audio::levelRows(&audio_, {}),
-			audio::gridRows(&audio_, needsTrack),
-			audio::mapRows(&audio_, needsTrack),
+			audio::gridRows(&audio_, audio::needsTrack()),
+			audio::mapRows(&audio_, audio::needsTrack()),
 		});
 	}
 
