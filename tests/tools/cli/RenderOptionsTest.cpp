@@ -47,6 +47,8 @@ TEST(RenderOptions, CommandLinesParseToTheirValuesOrAnError)
 		{ "fps not a number", { "--fps", "fast" }, "--fps: 'fast' must be a number" },
 		{ "fps not finite", { "--fps", "inf" }, "--fps: 'inf'" },
 		{ "negative warm-up", { "--warmup", "-1" }, "--warmup: '-1'" },
+		{ "the slowest tempo", { "--bpm", "20" }, nullptr, 1280, 720, 1, 30.0, 60, "emberlich.png" },
+		{ "the fastest tempo", { "--bpm", "300" }, nullptr, 1280, 720, 1, 30.0, 60, "emberlich.png" },
 		{ "tempo below the range", { "--bpm", "19.9" }, "--bpm: '19.9' must be a number from 20 to 300" },
 		{ "tempo above the range", { "--bpm", "300.5" }, "--bpm: '300.5' must be a number from 20 to 300" },
 		{ "tempo range beyond the tempos", { "--audio", "a.wav", "--bpm-range", "10:200" }, "from 20 to 300 bpm" },
