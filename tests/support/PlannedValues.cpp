@@ -53,7 +53,7 @@ PlannedRender plannedRender(const std::vector<std::string>& args, const std::str
 		if (!track)
 			return {};
 		// As a render of a sequence or a clip: the track's length unless --frames says otherwise.
-		if (!options->audio.framesGiven)
+		if (!options->framesGiven)
 			frames = track->framesFor(options->frame.fps);
 	}
 	PlannedRender planned;

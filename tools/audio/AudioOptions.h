@@ -18,7 +18,6 @@ struct AudioOptions {
 	double beatOffset = 0.0; // seconds the beat grid moves later
 	TempoRange tempos;       // the tempos the tracked grid may take
 	std::optional<double> firstBeat;  // seconds: a downbeat given by hand, over the tracked one
-	bool framesGiven = false;  // --frames was on the command line: it wins over the track's length
 	std::vector<ParamMapText> maps;  // --audio-map and --beat-map, in the order given
 };
 

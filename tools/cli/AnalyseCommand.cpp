@@ -43,55 +43,51 @@ std::optional<ImageSize> plotSize(const std::string& text, std::string* error)
 	return size;
 }
 
-void defineAnalyseOptions(CLI::App* app, AnalyseOptions* options)
+// The track is the command's argument, so the rows that say how it is read need nothing.
+OptionRows analyseRows(AnalyseOptions* options)
 {
-	prepareCommandLine(app);
-	addParsedOption<std::string>(app, "TRACK", &options->audio.file, fileName,
-		"the track (anything ffmpeg decodes)")
-		->type_name("")
-		->required();
-	addParsedOption<std::string>(app, "-o,--output", &options->output, fileName,
-		"the picture (default analysis.png): the waveform, the levels of the\n"
+	OptionRow track = valueRow("TRACK", "", "",
+		"the track (anything ffmpeg decodes), read as `emberlich render --audio TRACK`\nreads it");
+	track.read = readInto<std::string>(&options->audio.file, fileName);
+	track.required = true;
+	OptionRow output = valueRow("-o,--output", "OUT.png", "output",
+		"the picture (default " + options->output + "): the waveform, the levels of the\n"
 		"bass, mid and treble bands and the Audio Level in effect, under the\n"
-		"beat grid (downbeats taller), with the tempo found in its title line")
-		->type_name("OUT.png")
-		->group("output");
-	addParsedOption<ImageSize>(app, "--size", &options->size, plotSize,
-		"size of the picture in pixels (default 1600x600, at least 320x200)")
-		->type_name("WxH")
-		->group("output");
-	addParsedOption<std::string>(app, "--csv", &options->csv, fileName,
+		"beat grid (downbeats taller), with the tempo found in its title line");
+	output.read = readInto<std::string>(&options->output, fileName);
+	OptionRow size = valueRow("--size", "WxH", "output",
+		"size of the picture in pixels (default " + sizeText(options->size) + ", at least "
+			+ sizeText({ kMinPlotWidth, kMinPlotHeight }) + ")");
+	size.read = readInto<ImageSize>(&options->size, plotSize);
+	OptionRow csv = valueRow("--csv", "FILE", "output",
 		"also a table with a header row and one row per frame at --fps, at the\n"
 		"frame's own time k / fps as a render reads it: seconds, the level of\n"
 		"each band (bass, mid, treble, all, as --audio-band would make it, with\n"
 		"--audio-gain), level (the Audio Level in effect), beat_phase and\n"
-		"bar_phase (0 on each beat and downbeat, below 1; empty without a grid)")
-		->type_name("FILE")
-		->group("output");
-	addFpsOption(app, &options->fps,
-		"rows per second of the table (default 30; 29.97 and 59.94 are the exact\n"
-		"NTSC rates, as a render takes them)")
-		->group("output");
-	app->add_flag("-q,--quiet", options->quiet, "no summary line and no warning; errors are still printed")
-		->group("output");
-	audio::defineTrackOptions(app, &options->audio);
-	addTempoOption(app, &options->bpm,
-		"replaces the tracked tempo, as in a render: the kicks still place its\n"
-		"beats and bars, or --first-beat does")
-		->group("audio");
-	app->parse_complete_callback([app] {
-		if (app->count("--fps") > 0 && app->count("--csv") == 0)
-			throw CLI::ValidationError("--fps", "needs --csv");
-	});
-	app->footer(
-		"What a render with --audio TRACK and the same options reads from the track: the\n"
-		"level of each band, the Audio Level sent to the plugin and the beat grid, as a picture\n"
-		"and, with --csv, frame by frame.\n"
-		"\n"
-		"examples:\n"
-		"  emberlich analyse song.mp3\n"
-		"  emberlich analyse song.mp3 --audio-band treble --bpm 124 -o song.png --csv song.csv");
+		"bar_phase (0 on each beat and downbeat, below 1; empty without a grid)");
+	csv.read = readInto<std::string>(&options->csv, fileName);
+	OptionRow fps = fpsRow(&options->fps,
+		"rows per second of the table (default " + numberText(options->fps) + "; 29.97 and 59.94 are the exact\n"
+		"NTSC rates, as a render takes them)");
+	fps.group = "output";
+	fps.needs = { { "--csv", "" } };
+	OptionRow quiet = quietRow(&options->quiet, "no summary line and no warning; errors are still printed");
+	OptionRow bpm = bpmRow(&options->bpm,
+		"that replaces the tracked tempo, as in a\n"
+		"render: the kicks still place its beats and bars, or --first-beat does");
+	bpm.group = "audio";
+	return joinRows({ { track, output, size, csv, fps, quiet }, audio::levelRows(&options->audio, {}),
+		audio::gridRows(&options->audio, {}), { bpm } });
 }
+
+const char* const kAnalyseFooter =
+	"Reads TRACK, the command's one argument, as `emberlich render --audio TRACK` with the\n"
+	"same options reads it: the level of each band, the Audio Level sent to the plugin and\n"
+	"the beat grid, as a picture and, with --csv, frame by frame.\n"
+	"\n"
+	"examples:\n"
+	"  emberlich analyse song.mp3\n"
+	"  emberlich analyse song.mp3 --audio-band treble --bpm 124 -o song.png --csv song.csv";
 
 // Every check that needs no decoding, so a bad name costs nothing and leaves nothing behind.
 bool checkOutputs(const AnalyseOptions& options, std::string* error)
@@ -138,7 +134,11 @@ void warnIfUnsure(const audio::TrackOverview& overview, const AnalyseOptions& op
 
 class AnalyseCommand : public Command {
 public:
-	explicit AnalyseCommand(CLI::App* app) { defineAnalyseOptions(app, &options_); }
+	explicit AnalyseCommand(CLI::App* app)
+	{
+		addRows(app, analyseRows(&options_));
+		app->footer(kAnalyseFooter);
+	}
 
 	int run() override
 	{

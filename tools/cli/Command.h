@@ -1,8 +1,8 @@
 #pragma once
-// The tool's commands. Each defines its options on its own CLI11 subcommand of `emberlich`, so
-// the top-level help and every command's help come from the same definitions, and runs once the
-// whole command line has parsed. A command that cannot go on calls fail(), and the entry point
-// prints the one line and returns the exit code.
+// The tool's commands. Each adds its table of option rows (OptionRows) to its own CLI11
+// subcommand of `emberlich`, so every command's help comes from its rows, and runs once the
+// whole command line has parsed. A command that cannot go on calls fail(), and the one entry
+// (runCommandLine) prints the one line and returns the exit code.
 
 #include <CLI/CLI.hpp>
 
@@ -39,7 +39,7 @@ public:
 	virtual int run() = 0;
 };
 
-// Each defines its command's options on `app` and returns the command that will read them.
+// Each adds its command's option rows to `app` and returns the command that will read them.
 std::unique_ptr<Command> defineInfo(CLI::App* app);
 std::unique_ptr<Command> defineRender(CLI::App* app);
 std::unique_ptr<Command> defineSheet(CLI::App* app);

@@ -120,10 +120,8 @@ class InfoCommand : public Command {
 public:
 	explicit InfoCommand(CLI::App* app)
 	{
-		prepareCommandLine(app);
+		addRows(app, { pluginRow(&pluginPath_), flagRow("--json", "output", &json_, "print it all as one JSON object") });
 		app->footer("The plugin's identity and parameter table, read through plugMain alone.");
-		addPluginOption(app, &pluginPath_);
-		app->add_flag("--json", json_, "print it all as one JSON object");
 	}
 
 	int run() override

@@ -2,9 +2,11 @@
 // have written, without re-encoding, with the track's sound laid over the whole.
 
 #include "tools/base/StopSignal.h"
+#include "tools/cli/AudioOptions.h"
 #include "tools/cli/Command.h"
 #include "tools/cli/SharedOptions.h"
 #include "tools/output/ClipJoin.h"
+#include "tools/output/Containers.h"
 #include "tools/output/WritesOver.h"
 
 #include <cstdio>
@@ -16,19 +18,21 @@ class JoinCommand : public Command {
 public:
 	explicit JoinCommand(CLI::App* app)
 	{
-		prepareCommandLine(app);
-		app->add_option("CHUNK", chunkPaths_, "the chunks, in any order: clips written by `emberlich render --range`")
-			->required()
-			->type_name("");
-		addParsedOption<std::string>(app, "-o,--output", &output_, fileName,
-			"the joined clip, of the chunks' kind (.mp4, .webm or .mov)")
-			->type_name("CLIP")
-			->required();
-		addParsedOption<std::string>(app, "--audio", &track_, fileName,
-			"the track the render followed: its sound goes into the joined clip, cut\n"
-			"to the clip's length, encoded as a whole render encodes it")
-			->type_name("FILE");
-		app->add_flag("-q,--quiet", quiet_, "no closing \"wrote\" line; errors are still printed");
+		OptionRow chunks = valueRow("CHUNK", "", "", "the chunks, in any order: clips written by `emberlich render --range`");
+		chunks.read = appendInto<std::string>(&chunkPaths_, anyText);
+		chunks.repeats = true;
+		chunks.listed = true;
+		chunks.required = true;
+		OptionRow output = valueRow("-o,--output", "CLIP", "output",
+			"the joined clip, of the chunks' kind ("
+				+ extensionsText(ListStyle::Prose, [](const Container& c) { return c.joins; }) + ")");
+		output.read = readInto<std::string>(&output_, fileName);
+		output.required = true;
+		addRows(app, { chunks, output,
+			audio::trackRow(&track_,
+				"the track the render followed: its sound goes into the joined clip, cut\n"
+				"to the clip's length, encoded as a whole render encodes it"),
+			quietRow(&quiet_, "no closing \"wrote\" line; errors are still printed") });
 		app->footer(
 			"The chunks must together hold every frame of one clip once: the same codec, size\n"
 			"and rate, no frame missing and none twice. Their frames are copied as they are, so\n"

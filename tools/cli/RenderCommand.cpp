@@ -9,6 +9,7 @@
 #include "tools/cli/ChunkFingerprint.h"
 #include "tools/cli/ClipValues.h"
 #include "tools/cli/Command.h"
+#include "tools/cli/CommandLine.h"
 #include "tools/cli/RenderOptions.h"
 #include "tools/output/FrameWriter.h"
 #include "tools/output/LoopCrossfade.h"
@@ -77,7 +78,13 @@ struct MadeFolder {
 
 class RenderCommand : public Command {
 public:
-	explicit RenderCommand(CLI::App* app) { defineRenderOptions(app, &options_); }
+	explicit RenderCommand(CLI::App* app)
+	{
+		addRows(app, renderRows(&options_));
+		app->footer(renderFooter());
+	}
+
+	const RenderOptions& options() const { return options_; }
 
 	int run() override
 	{
@@ -140,7 +147,7 @@ private:
 	// then every frame number from the range's first on counts.
 	void checkInputsSpared(const OutputPath& output) const
 	{
-		const bool lengthKnown = options_.audio.file.empty() || options_.audio.framesGiven;
+		const bool lengthKnown = options_.audio.file.empty() || options_.framesGiven;
 		const long first = options_.range ? options_.range->first : 0;
 		long last = options_.range ? options_.range->last : kMaxFrames - 1;
 		if (lengthKnown)
@@ -180,17 +187,12 @@ private:
 	// A loop's crossfade in frames, judged before the plugin loads; zero without --loop.
 	long checkLoop(const OutputPath& output)
 	{
-		if (!options_.loop) {
-			if (options_.loopBlend)
-				fail(kExitUsage, "--loop-blend: needs --loop");
+		if (!options_.loop)
 			return 0;
-		}
 		if (output.kind == OutputKind::Png) {
 			fail(kExitUsage, "--loop: a still does not loop; write a clip (NAME" + videoExtensionsText()
 					+ ") or a sequence (frames/fire_%04d.png) with --frames");
 		}
-		if (!options_.audio.file.empty())
-			fail(kExitUsage, "--loop: a clip with --audio carries the track's sound, which does not loop; leave out one of them");
 		std::string error;
 		return *orFail(loopBlendFrames(options_.frames, options_.frame.fps, options_.loopBlend, options_.size, &error),
 			kExitUsage, error);
@@ -215,14 +217,14 @@ private:
 			const std::optional<double> seconds = audio::probeTrackSeconds(options_.audio.file, &error);
 			if (!seconds)
 				failTrack(error);
-			if (!options_.audio.framesGiven && output.kind != OutputKind::Png)
+			if (!options_.framesGiven && output.kind != OutputKind::Png)
 				options_.frames = audio::framesCovering(*seconds, options_.frame.fps);
 			return std::nullopt;
 		}
 		std::optional<audio::RenderAudio> track = audio::RenderAudio::prepare(options_.audio, options_.frame.bpm, &error);
 		if (!track)
 			failTrack(error);
-		if (!options_.audio.framesGiven && output.kind != OutputKind::Png)
+		if (!options_.framesGiven && output.kind != OutputKind::Png)
 			options_.frames = track->framesFor(options_.frame.fps);
 		note(options_.frame, "track " + track->summary());
 		if (const std::optional<std::string> warning = track->warning())
@@ -472,6 +474,15 @@ private:
 std::unique_ptr<Command> defineRender(CLI::App* app)
 {
 	return std::make_unique<RenderCommand>(app);
+}
+
+std::optional<RenderOptions> parseRenderOptions(std::vector<std::string> args, std::string* error)
+{
+	args.insert(args.begin(), "render");
+	ToolCommandLine line;
+	if (line.parse(std::move(args), error) != ToolCommandLine::Outcome::Run)
+		return std::nullopt;
+	return static_cast<const RenderCommand&>(line.command()).options();
 }
 
 }  // namespace tools

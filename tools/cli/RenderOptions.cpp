@@ -1,6 +1,7 @@
 #include "tools/cli/RenderOptions.h"
 
 #include "tools/base/Numbers.h"
+#include "tools/output/Containers.h"
 
 namespace tools {
 namespace {
@@ -19,15 +20,78 @@ std::optional<double> loopBlendSeconds(const std::string& text, std::string* err
 {
 	const std::optional<double> value = parseNumber(text);
 	if (!value || *value <= 0.0 || *value > kMaxLoopBlendSeconds) {
-		*error = "'" + text + "' must be a number of seconds above 0 and at most 60";
+		*error = "'" + text + "' must be a number of seconds above 0 and at most " + numberText(kMaxLoopBlendSeconds);
 		return std::nullopt;
 	}
 	return value;
 }
 
-std::optional<std::string> anyText(const std::string& text, std::string*)
+OptionRows outputRows(RenderOptions* options)
 {
-	return text;
+	OptionRow output = valueRow("-o,--output", "OUT", "output",
+		"what to write (default " + options->output + "):\n"
+		"  NAME.png              one picture (needs --frames 1)\n"
+		"  frames/fire_%04d.png  a numbered sequence, frames counted from 0;\n"
+		"                        its last folder is made when missing\n"
+		"  NAME" + extensionsText(ListStyle::Spaced) + "  a clip, raw frames piped to ffmpeg\n"
+		"Any other folder must exist. Files appear whole or not at all: Ctrl-C\n"
+		"stops between frames, a sequence keeping the frames it wrote.");
+	output.read = readInto<std::string>(&options->output, anyText);
+	return { output, sizeRow("--size", &options->size, "output size in pixels") };
+}
+
+OptionRows clipRows(RenderOptions* options)
+{
+	OptionRow frames = valueRow("--frames", "N", "frames", "frames written (default " + std::to_string(options->frames) + ")");
+	frames.read = readInto<long>(&options->frames, frameCount);
+	frames.raise = [options] { options->framesGiven = true; };
+	OptionRow loop = flagRow("--loop", "frames", &options->loop,
+		"make a clip or a sequence that loops without a jump: the last warm-up\n"
+		"frames are drawn in full and held, and the clip's last frames crossfade\n"
+		"into them, so its last frame flows into its first. The clip keeps its\n"
+		"--frames, and the frames before the crossfade are those drawn without\n"
+		"--loop. Not with --audio, whose sound would not loop.");
+	loop.excludes = { { "--audio", "a clip with --audio carries the track's sound, which does not loop; leave out one of them" } };
+	OptionRow range = valueRow("--range", "FIRST:LAST", "frames",
+		"draw only frames FIRST to LAST (counted from 0, both included) of the clip\n"
+		"this command line describes, exactly as the whole render draws them: the\n"
+		"frames before FIRST move the plugin's clocks at a small size. A sequence\n"
+		"keeps its whole-clip frame numbers; a clip (" + extensionsText(ListStyle::Spaced, [](const Container& c) { return c.joins; })
+		+ ") is written as a\nchunk, without sound, that `emberlich join` joins to the others without\n"
+		"re-encoding. For spreading a render over machines: see scripts/render-farm.sh.");
+	range.read = readInto<FrameSpan>(&options->range, parseFrameSpan);
+	OptionRow count = flagRow("--count-frames", "frames", &options->countFrames,
+		"print the number of frames the render would write (the track's length\n"
+		"with --audio) and exit, writing nothing");
+	OptionRow blend = valueRow("--loop-blend", "S", "frames",
+		"seconds of the --loop crossfade (default a quarter of the clip, at most\n"
+		"1 s), at most half the clip. Its frames are held in memory.");
+	blend.read = readInto<double>(&options->loopBlend, loopBlendSeconds);
+	blend.needs = { { "--loop", "" } };
+	return { frames, loop, range, count, blend };
+}
+
+OptionRows fileRows(RenderOptions* options)
+{
+	OptionRow savePreset = valueRow("--save-preset", "FILE.json", "settings",
+		"write every parameter's value at the first written frame as a preset");
+	savePreset.read = readInto<std::string>(&options->savePreset, anyText);
+	OptionRow keys = valueRow("--keys", "FILE.json", "settings",
+		"keyframes: a JSON object of parameter names to lists of [seconds, value],\n"
+		"seconds counted from the first written frame, e.g.\n"
+		"  {\"Turn\": [[0, -30], [2, 30]], \"Palette\": [[0, \"Fire\"], [1, \"Rainbow\"]]}\n"
+		"Numbers and colours move linearly between keys, or with smoothstep easing\n"
+		"as {\"keys\": [...], \"ease\": \"smooth\"}; options switch at their key times.\n"
+		"Keys win over --set, which wins over --preset.");
+	keys.read = readInto<std::string>(&options->keys, anyText);
+	return {
+		presetRow(&options->preset,
+			"settings from a JSON object of parameter names to values (a number in\n"
+			"the parameter's units, an option's label, or [r, g, b] for a colour),\n"
+			"applied before --set"),
+		savePreset,
+		keys,
+	};
 }
 
 }  // namespace
@@ -50,92 +114,40 @@ std::optional<FrameSpan> parseFrameSpan(const std::string& text, std::string* er
 	return FrameSpan{ *first, *last };
 }
 
-void defineRenderOptions(CLI::App* app, RenderOptions* options)
+OptionRows renderRows(RenderOptions* options)
 {
-	prepareCommandLine(app);
-	addParsedOption<std::string>(app, "-o,--output", &options->output, anyText,
-		"what to write (default emberlich.png):\n"
-		"  NAME.png              one picture (needs --frames 1)\n"
-		"  frames/fire_%04d.png  a numbered sequence, frames counted from 0;\n"
-		"                        its last folder is made when missing\n"
-		"  NAME.mp4 .webm .mov .gif  a clip, raw frames piped to ffmpeg\n"
-		"Any other folder must exist. Files appear whole or not at all: Ctrl-C\n"
-		"stops between frames, a sequence keeping the frames it wrote.")
-		->type_name("OUT")
-		->group("output");
-	addSizeOption(app, "--size", &options->size, "output size in pixels, each side 1 to 16384 (default 1280x720)");
-	addParsedOption<long>(app, "--frames", &options->frames, frameCount, "frames written (default 1)")
-		->type_name("N")
-		->group("frames");
-	app->add_flag("--loop", options->loop,
-		   "make a clip or a sequence that loops without a jump: the last warm-up\n"
-		   "frames are drawn in full and held, and the clip's last frames crossfade\n"
-		   "into them, so its last frame flows into its first. The clip keeps its\n"
-		   "--frames, and the frames before the crossfade are those drawn without\n"
-		   "--loop. Not with --audio, whose sound would not loop.")
-		->group("frames");
-	addParsedOption<FrameSpan>(app, "--range", &options->range, parseFrameSpan,
-		"draw only frames FIRST to LAST (counted from 0, both included) of the clip\n"
-		"this command line describes, exactly as the whole render draws them: the\n"
-		"frames before FIRST move the plugin's clocks at a small size. A sequence\n"
-		"keeps its whole-clip frame numbers; a clip is written as a chunk, without\n"
-		"sound, that `emberlich join` joins to the others without re-encoding.\n"
-		"For spreading a render over machines: see scripts/render-farm.sh.")
-		->type_name("FIRST:LAST")
-		->group("frames");
-	app->add_flag("--count-frames", options->countFrames,
-		   "print the number of frames the render would write (the track's length\n"
-		   "with --audio) and exit, writing nothing")
-		->group("frames");
-	addParsedOption<double>(app, "--loop-blend", &options->loopBlend, loopBlendSeconds,
-		"seconds of the --loop crossfade (default a quarter of the clip, at most\n"
-		"1 s), at most half the clip. Its frames are held in memory.")
-		->type_name("S")
-		->group("frames");
-	addFrameOptions(app, &options->frame);
-	addPresetOption(app, &options->preset,
-		"settings from a JSON object of parameter names to values (a number in\n"
-		"the parameter's units, an option's label, or [r, g, b] for a colour),\n"
-		"applied before --set");
-	addParsedOption<std::string>(app, "--save-preset", &options->savePreset, anyText,
-		"write every parameter's value at the first written frame as a preset")
-		->type_name("FILE.json")
-		->group("settings");
-	addParsedOption<std::string>(app, "--keys", &options->keys, anyText,
-		"keyframes: a JSON object of parameter names to lists of [seconds, value],\n"
-		"seconds counted from the first written frame, e.g.\n"
-		"  {\"Turn\": [[0, -30], [2, 30]], \"Palette\": [[0, \"Fire\"], [1, \"Rainbow\"]]}\n"
-		"Numbers and colours move linearly between keys, or with smoothstep easing\n"
-		"as {\"keys\": [...], \"ease\": \"smooth\"}; options switch at their key times.\n"
-		"Keys win over --set, which wins over --preset.")
-		->type_name("FILE.json")
-		->group("settings");
-	audio::defineAudioOptions(app, &options->audio);
-	app->footer(
-		"The plugin is driven headlessly through plugMain, as a VJ host drives it.\n"
-		"\n"
-		"Ramps: --set \"NAME=A..B\" moves a number from A to B across the written frames\n"
-		"(warm-up frames hold A); a colour ramps per channel, e.g.\n"
-		"  --set \"Glow Color=0.25,0.03,0..0,0.1,0.9\"\n"
-		"\n"
-		"Colour and alpha: the plugin writes premultiplied colour; PNGs store straight alpha,\n"
-		"so colour is divided by alpha when a PNG is written, and rows are flipped (GL counts\n"
-		"them from the bottom). With the default Background \"Transparent\" the PNG has an alpha\n"
-		"channel; \"Black\" or \"Dark Glow\" give opaque pictures. .webm (VP9) and .mov (ProRes\n"
-		"4444) keep the alpha channel; .mp4 (H.264, BT.709) and .gif show the picture over black.\n"
-		"\n"
-		"Video needs ffmpeg (Debian package 'ffmpeg'; scripts/setup.sh --video installs it).");
+	return joinRows({ outputRows(options), clipRows(options), frameRows(&options->frame), fileRows(options),
+		audio::audioRows(&options->audio,
+			"a track (anything ffmpeg decodes) that drives the fire: its loudness sets\n"
+			"Audio Level and its beats, tracked over the whole file and fitted to one\n"
+			"grid, are sent as the host's tempo and bar phase: the grid's beats land on\n"
+			"the kick drum and its bars start on the first of four kicks, the one the\n"
+			"claps and snares of the backbeat leave out. The clip takes the track's\n"
+			"length unless --frames says otherwise, and its sound in "
+				+ extensionsText(ListStyle::Spaced, [](const Container& c) { return !c.sound.empty(); })
+				+ ".\n"
+				  "A --set or key on Audio Level wins over the track; --bpm replaces the\n"
+				  "tracked tempo (the kicks still place its beats and bars).") });
 }
 
-std::optional<RenderOptions> parseRenderOptions(std::vector<std::string> args, std::string* error)
+std::string renderFooter()
 {
-	RenderOptions options;
-	CLI::App app("", "emberlich render");
-	defineRenderOptions(&app, &options);
-	error->clear();
-	if (parseCommandLine(&app, std::move(args), error) != CommandLineResult::Run)
-		return std::nullopt;
-	return options;
+	return "The plugin is driven headlessly through plugMain, as a VJ host drives it.\n"
+		   "\n"
+		   "Ramps: --set \"NAME=A..B\" moves a number from A to B across the written frames\n"
+		   "(warm-up frames hold A); a colour ramps per channel, e.g.\n"
+		   "  --set \"Glow Color=0.25,0.03,0..0,0.1,0.9\"\n"
+		   "\n"
+		   "Colour and alpha: the plugin writes premultiplied colour; PNGs store straight alpha,\n"
+		   "so colour is divided by alpha when a PNG is written, and rows are flipped (GL counts\n"
+		   "them from the bottom). With the default Background \"Transparent\" the PNG has an alpha\n"
+		   "channel; \"Black\" or \"Dark Glow\" give opaque pictures. Clips in "
+		+ extensionsText(ListStyle::Spaced, [](const Container& c) { return c.keepsAlpha; })
+		+ " keep the\nalpha channel; "
+		+ extensionsText(ListStyle::Spaced, [](const Container& c) { return !c.keepsAlpha; })
+		+ " show the picture over black.\n"
+		  "\n"
+		  "Video needs ffmpeg (Debian package 'ffmpeg'; scripts/setup.sh --video installs it).";
 }
 
 }  // namespace tools

@@ -1,6 +1,6 @@
 #pragma once
-// The command line of `emberlich render`, parsed without touching the plugin: what can be judged
-// from the text alone is judged here.
+// The command line of `emberlich render`, as a table of option rows: what can be judged from
+// the text alone is judged as it is read, without touching the plugin.
 
 #include "tools/cli/AudioOptions.h"
 #include "tools/cli/SharedOptions.h"
@@ -24,6 +24,7 @@ struct RenderOptions {
 	FrameOptions frame;
 	ImageSize size{ 1280, 720 };
 	long frames = 1;
+	bool framesGiven = false;  // --frames was given: it wins over the track's length
 	std::string output = "emberlich.png";
 	std::string preset;      // JSON settings applied before --set; empty: none
 	std::string keys;        // JSON keyframes applied over everything else; empty: none
@@ -35,10 +36,14 @@ struct RenderOptions {
 	bool countFrames = false;         // print the clip's frame count and stop
 };
 
-void defineRenderOptions(CLI::App* app, RenderOptions* options);
+// Render's table: its own rows, with the frame, settings and audio rows spliced in.
+OptionRows renderRows(RenderOptions* options);
+// What `emberlich render --help` says under the options.
+std::string renderFooter();
 
-// The whole argument list after "render", for tests; an argument left over is an error. None
-// with the error (also, with an empty error, when --help was asked for and printed).
+// The arguments after "render", read through the tool's one entry (parseToolCommandLine) as
+// the tool reads them; an argument left over is an error. None with the error (empty when
+// --help was asked for and printed).
 std::optional<RenderOptions> parseRenderOptions(std::vector<std::string> args, std::string* error);
 
 }  // namespace tools

@@ -1,18 +1,18 @@
 #include "tools/cli/SharedOptions.h"
 
 #include "tools/base/Numbers.h"
+#include "tools/base/TempoLimits.h"
 #include "tools/base/Timing.h"
 #include "tools/session/PluginLocation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace tools {
 namespace {
 
 constexpr long kMaxWarmUp = 100000;
-// The tempo window a host's beat information is taken in, both ends excluded.
-constexpr double kLowestBpm = 1.0;
-constexpr double kHighestBpm = 1000.0;
 // Video rates written to two decimals stand for these exact ones.
 constexpr double kNtscRates[] = { 24000.0 / 1001.0, 30000.0 / 1001.0, 60000.0 / 1001.0 };
 
@@ -24,26 +24,21 @@ std::optional<long> warmUpCount(const std::string& text, std::string* error)
 	return count;
 }
 
-std::optional<float> tempo(const std::string& text, std::string* error)
-{
-	const std::optional<double> value = parseNumber(text);
-	if (!value || *value <= kLowestBpm || *value >= kHighestBpm) {
-		*error = "'" + text + "' must be a number above 1 and below 1000";
-		return std::nullopt;
-	}
-	return static_cast<float>(*value);
-}
-
-std::optional<std::string> anyText(const std::string& text, std::string*)
-{
-	return text;
-}
-
 std::optional<std::string> pluginPath(const std::string& text, std::string* error)
 {
 	if (text.empty())
 		*error = "empty plugin path";
 	return text.empty() ? std::nullopt : std::optional<std::string>(text);
+}
+
+// What a size row says after what the size is: its limits and its default, on a line of its own
+// when the first would run long.
+std::string sizeHelp(const std::string& what, const std::string& defaultText)
+{
+	const std::string rest = "each side 1 to " + std::to_string(kMaxImageSide) + " (default" + defaultText + ")";
+	const std::size_t kLongestLine = 74;
+	const std::size_t firstLine = std::min(rest.find('\n'), rest.size());
+	return what + (what.size() + firstLine + 2 > kLongestLine ? ",\n" : ", ") + rest;
 }
 
 }  // namespace
@@ -52,7 +47,7 @@ std::optional<double> parseFrameRate(const std::string& text, std::string* error
 {
 	const std::optional<double> value = parseNumber(text);
 	if (!value || *value <= 0.0 || *value > kMaxFps) {
-		*error = "'" + text + "' must be a number above 0 and at most 1000";
+		*error = "'" + text + "' must be a number above 0 and at most " + numberText(kMaxFps);
 		return std::nullopt;
 	}
 	for (const double ntsc : kNtscRates) {
@@ -62,12 +57,25 @@ std::optional<double> parseFrameRate(const std::string& text, std::string* error
 	return value;
 }
 
-std::optional<std::string> fileName(const std::string& text, std::string* error)
+std::optional<float> parseTempo(const std::string& text, std::string* error)
 {
-	if (text.empty()) {
-		*error = "needs a file name";
+	const std::optional<double> value = parseNumber(text);
+	if (!value || !tempoTaken(*value)) {
+		*error = "'" + text + "' must be a number " + tempoLimitsText();
 		return std::nullopt;
 	}
+	return static_cast<float>(*value);
+}
+
+std::string sizeText(ImageSize size)
+{
+	return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+std::string numberText(double value)
+{
+	char text[32];
+	std::snprintf(text, sizeof text, "%g", value);
 	return text;
 }
 
@@ -79,64 +87,103 @@ long FrameOptions::warmUpFrames() const
 	return std::lround(std::ceil(kDefaultWarmUpSeconds / timing.step() - 1e-9));
 }
 
-CLI::Option* addPluginOption(CLI::App* app, std::string* path)
+OptionRow pluginRow(std::string* path)
 {
 	*path = defaultPluginPath();
-	return addParsedOption<std::string>(app, "--plugin", path, pluginPath,
-		"another FFGL source plugin (default: lib/emberlich/Emberlich.so beside the tool's bin/, or the build tree's)")
-		->type_name("PATH")
-		->group("settings");
+	OptionRow row = valueRow("--plugin", "PATH", "settings",
+		"another FFGL source plugin (default: lib/emberlich/Emberlich.so beside the\n"
+		"tool's bin/, or the build tree's)");
+	row.read = readInto<std::string>(path, pluginPath);
+	return row;
 }
 
-CLI::Option* addSetOption(CLI::App* app, std::vector<std::string>* sets, const std::string& help)
+OptionRow setRow(std::vector<std::string>* sets, const std::string& help)
 {
-	return app
-		->add_option("--set", *sets,
-			!help.empty() ? help
-						  : "a parameter by its host name (see `emberlich info`), in its own units;\n"
-							"an option by label or number; a colour as R,G,B. Repeatable, e.g.\n"
-							"  --set Shape=Head --set \"Palette=Blue Flame\" --set Turn=30\n"
-							"  --set \"Glow Color=0.1,0.2,0.9\"")
-		->type_name("NAME=VALUE")
-		->allow_extra_args(false)
-		->group("settings");
+	OptionRow row = valueRow("--set", "NAME=VALUE", "settings",
+		!help.empty() ? help
+					  : "a parameter by its host name (see `emberlich info`), in its own units;\n"
+						"an option by label or number; a colour as R,G,B. Repeatable, e.g.\n"
+						"  --set Shape=Head --set \"Palette=Blue Flame\" --set Turn=30\n"
+						"  --set \"Glow Color=0.1,0.2,0.9\"");
+	row.read = appendInto<std::string>(sets, anyText);
+	row.repeats = true;
+	return row;
 }
 
-CLI::Option* addPresetOption(CLI::App* app, std::string* path, const std::string& help)
+OptionRow presetRow(std::string* path, const std::string& help)
 {
-	return addParsedOption<std::string>(app, "--preset", path, anyText, help)->type_name("FILE.json")->group("settings");
+	OptionRow row = valueRow("--preset", "FILE.json", "settings", help);
+	row.read = readInto<std::string>(path, anyText);
+	return row;
 }
 
-CLI::Option* addTempoOption(CLI::App* app, std::optional<float>* bpm, const std::string& help)
+OptionRow sizeRow(const std::string& names, ImageSize* size, const std::string& what)
 {
-	return addParsedOption<float>(app, "--bpm", bpm, tempo, help)->type_name("B")->group("settings");
+	OptionRow row = valueRow(names, "WxH", "output", sizeHelp(what, " " + sizeText(*size)));
+	row.read = readInto<ImageSize>(size, parseImageSize);
+	return row;
 }
 
-void addFrameOptions(CLI::App* app, FrameOptions* options)
+OptionRow sizeRow(const std::string& names, std::optional<ImageSize>* size, const std::string& what,
+	const std::string& fallback)
 {
-	addSetOption(app, &options->sets);
-	addFpsOption(app, &options->fps,
-		"frame rate (default 30; 29.97 and 59.94 are the exact 30000/1001 and\n"
-		"60000/1001). The step 1/R is handed to the plugin through RARUZ_FIXED_DT\n"
-		"before its first frame. The plugin never steps more than 0.1 s per frame,\n"
-		"so below 10 fps each frame still moves 0.1 s and a clip plays slower\n"
-		"than real time.")
-		->group("frames");
-	addParsedOption<long>(app, "--warmup", &options->warmUp, warmUpCount,
-		"frames drawn before the first one kept (default: enough for 2 s of fire\n"
-		"at the chosen rate, e.g. 60 at 30 fps). They are drawn small: they only\n"
-		"move the plugin's clocks on.")
-		->type_name("N")
-		->group("frames");
-	addTempoOption(app, &options->bpm,
-		"tempo sent with every frame, with a bar phase that advances with the\n"
-		"effect's time, so Beat Pulse pulses on the beat. Without it no tempo is\n"
-		"sent and the plugin keeps its own 120 bpm.");
-	addPluginOption(app, &options->plugin);
-	app->add_flag("-q,--quiet", options->quiet,
-		   "no progress bar (shown on a terminal for more than one frame), no notes\n"
-		   "and no closing \"wrote\" line; errors are still printed")
-		->group("settings");
+	OptionRow row = valueRow(names, "WxH", "output", sizeHelp(what, ": " + fallback));
+	row.read = readInto<ImageSize>(size, parseImageSize);
+	return row;
+}
+
+OptionRow fpsRow(double* fps, const std::string& help)
+{
+	OptionRow row = valueRow("--fps", "R", "frames", help);
+	row.read = readInto<double>(fps, parseFrameRate);
+	return row;
+}
+
+OptionRow bpmRow(std::optional<float>* bpm, const std::string& help)
+{
+	OptionRow row = valueRow("--bpm", "B", "settings", "a tempo " + tempoLimitsText() + " bpm " + help);
+	row.read = readInto<float>(bpm, parseTempo);
+	return row;
+}
+
+OptionRow warmUpRow(std::optional<long>* warmUp)
+{
+	OptionRow row = valueRow("--warmup", "N", "frames",
+		"frames drawn before the first one kept (default: enough for "
+			+ numberText(kDefaultWarmUpSeconds) + " s of fire\n"
+			"at the chosen rate, e.g. "
+			+ std::to_string(FrameOptions{}.warmUpFrames()) + " at " + numberText(kDefaultFps)
+			+ " fps). They are drawn small: they only\n"
+			  "move the plugin's clocks on.");
+	row.read = readInto<long>(warmUp, warmUpCount);
+	return row;
+}
+
+OptionRow quietRow(bool* quiet, const std::string& help)
+{
+	return flagRow("-q,--quiet", "output", quiet, help);
+}
+
+OptionRows frameRows(FrameOptions* options)
+{
+	return {
+		setRow(&options->sets),
+		fpsRow(&options->fps,
+			"frame rate (default " + numberText(kDefaultFps) + "; 29.97 and 59.94 are the exact 30000/1001 and\n"
+			"60000/1001). The step 1/R is handed to the plugin through RARUZ_FIXED_DT\n"
+			"before its first frame. The plugin never steps more than 0.1 s per frame,\n"
+			"so below 10 fps each frame still moves 0.1 s and a clip plays slower\n"
+			"than real time."),
+		warmUpRow(&options->warmUp),
+		bpmRow(&options->bpm,
+			"sent with every frame, with a bar phase\n"
+			"that advances with the effect's time, so Beat Pulse pulses on the beat.\n"
+			"Without it no tempo is sent and the plugin keeps its own 120 bpm."),
+		pluginRow(&options->plugin),
+		quietRow(&options->quiet,
+			"no progress bar (shown on a terminal for more than one frame), no notes\n"
+			"and no closing \"wrote\" line; errors are still printed"),
+	};
 }
 
 }  // namespace tools

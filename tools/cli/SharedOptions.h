@@ -1,11 +1,11 @@
 #pragma once
-// The options several commands take, each defined once: the plugin, the settings (--set,
-// --preset), the size, the frame rate, the warm-up, the tempo and --quiet. A command that takes
-// one of them adds it with the function here, so its name, its check and its help read alike
-// everywhere.
+// The rows several commands splice into their tables, each made once: the plugin, the settings
+// (--set, --preset), a size, the frame rate, the warm-up, the tempo and --quiet. A command may
+// say in its own words what a shared option means to it; the name, the value and how it is read
+// are the row's.
 
 #include "tools/base/ImageSize.h"
-#include "tools/cli/CommandLine.h"
+#include "tools/cli/OptionRows.h"
 
 #include <optional>
 #include <string>
@@ -34,30 +34,32 @@ struct FrameOptions {
 // The frame rate a text asks for; 23.976, 29.97 and 59.94 mean the exact NTSC rates
 // (24000/1001, 30000/1001, 60000/1001). None with the reason.
 std::optional<double> parseFrameRate(const std::string& text, std::string* error);
-// Any text that is not empty.
-std::optional<std::string> fileName(const std::string& text, std::string* error);
+// A tempo the tool takes (TempoLimits); none with the reason.
+std::optional<float> parseTempo(const std::string& text, std::string* error);
+
+// "1280x720", "30", "0.5": a value as the help shows a default.
+std::string sizeText(ImageSize size);
+std::string numberText(double value);
 
 // --plugin, starting at the plugin the tool finds beside itself.
-CLI::Option* addPluginOption(CLI::App* app, std::string* path);
+OptionRow pluginRow(std::string* path);
 // --set, repeatable; `help` is the command's own sentence about it, or empty for the render's.
-CLI::Option* addSetOption(CLI::App* app, std::vector<std::string>* sets, const std::string& help = "");
+OptionRow setRow(std::vector<std::string>* sets, const std::string& help = "");
 // --preset FILE.json.
-CLI::Option* addPresetOption(CLI::App* app, std::string* path, const std::string& help);
-// --size and the like: WIDTHxHEIGHT, each side 1 to kMaxImageSide.
-template <typename Target>
-CLI::Option* addSizeOption(CLI::App* app, const std::string& names, Target* size, const std::string& help)
-{
-	return addParsedOption<ImageSize>(app, names, size, parseImageSize, help)->type_name("WxH")->group("output");
-}
-template <typename Target>
-CLI::Option* addFpsOption(CLI::App* app, Target* fps, const std::string& help)
-{
-	return addParsedOption<double>(app, "--fps", fps, parseFrameRate, help)->type_name("R");
-}
-// --bpm, which every command that reads beats takes alike.
-CLI::Option* addTempoOption(CLI::App* app, std::optional<float>* bpm, const std::string& help);
+OptionRow presetRow(std::string* path, const std::string& help);
+// A size, WIDTHxHEIGHT: `what` it is, then its limits and its default, *size as it starts
+// (none: `fallback` says what the default is).
+OptionRow sizeRow(const std::string& names, ImageSize* size, const std::string& what);
+OptionRow sizeRow(const std::string& names, std::optional<ImageSize>* size, const std::string& what,
+	const std::string& fallback);
+OptionRow fpsRow(double* fps, const std::string& help);
+// --bpm: `help` after the range every tempo keeps to.
+OptionRow bpmRow(std::optional<float>* bpm, const std::string& help);
+OptionRow warmUpRow(std::optional<long>* warmUp);
+// -q,--quiet: `help` says what it leaves out.
+OptionRow quietRow(bool* quiet, const std::string& help);
 
 // --set, --fps, --warmup, --bpm, --plugin and --quiet, as render and sheet take them.
-void addFrameOptions(CLI::App* app, FrameOptions* options);
+OptionRows frameRows(FrameOptions* options);
 
 }  // namespace tools

@@ -152,7 +152,11 @@ std::optional<SheetGrid> sheetGrid(const SheetOptions& options, const std::vecto
 
 class SheetCommand : public Command {
 public:
-	explicit SheetCommand(CLI::App* app) { defineSheetOptions(app, &options_); }
+	explicit SheetCommand(CLI::App* app)
+	{
+		addRows(app, sheetRows(&options_));
+		app->footer(sheetFooter());
+	}
 
 	int run() override
 	{

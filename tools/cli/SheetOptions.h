@@ -1,5 +1,6 @@
 #pragma once
-// The command line of `emberlich sheet`, parsed without touching the plugin.
+// The command line of `emberlich sheet`, as a table of option rows, read without touching the
+// plugin.
 
 #include "tools/cli/SharedOptions.h"
 
@@ -23,9 +24,12 @@ struct SheetOptions {
 	std::string font;  // empty: the font found when the tool was built
 };
 
-void defineSheetOptions(CLI::App* app, SheetOptions* options);
+// Sheet's table: its own rows, with the frame and settings rows spliced in.
+OptionRows sheetRows(SheetOptions* options);
+// What `emberlich sheet --help` says under the options.
+std::string sheetFooter();
 
-// A sheet's cells come from one or two axes or from preset files, never both.
+// A sheet's cells come from one or two axes or from preset files (the rows rule out both).
 bool checkSheetCellsGiven(const SheetOptions& options, std::string* error);
 
 }  // namespace tools

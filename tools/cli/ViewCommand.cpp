@@ -42,66 +42,14 @@ class ViewCommand : public Command {
 public:
 	explicit ViewCommand(CLI::App* app)
 	{
-		prepareCommandLine(app);
 		settings_.preview = kDefaultPreview;
-		addPluginOption(app, &plugin_);
-		addSizeOption(app, "--size", &settings_.preview,
-			"the size the plugin draws at, scaled to the window (default 160x90)");
-		addSizeOption(app, "--window", &window_,
-			"the window's size (default: the panel beside the picture, enlarged up to\n"
-			"four times and at most 920x720)");
-		addPresetOption(app, &preset_, "settings to start from, a preset file as `emberlich render` reads");
-		addSetOption(app, &sets_, "a parameter to start at, as for `emberlich render`; repeatable");
-		addTempoOption(app, &settings_.bpm, "the tempo to start at (default: the track's, or 120)");
-		addFpsOption(app, &settings_.fps,
-			"with --screenshot, the plugin steps 1/R per frame as `emberlich render` does;\n"
-			"otherwise the frame-rate cap to start with (default 30)");
-		CLI::Option* audio = addParsedOption<std::string>(app, "--audio", &audio_.file, fileName,
-			"a track that plays, its sound through the default output in step with its\n"
-			"analysis (read as `emberlich render --audio` reads it): its loudness drives\n"
-			"Audio Level and its beats the tempo; space pauses, the track slider seeks")
-			->type_name("FILE");
-		app->add_flag("--mute", mute_, "with --audio, the track's analysis plays without its sound")->needs(audio);
-		listen_ = app->add_option("--listen", device_,
-			"listen to a capture device (SDL's default, or DEVICE as --list-devices\n"
-			"names it or its number there): its loudness drives Audio Level and aubio's\n"
-			"real-time tracker the beat")
-			->expected(0, 1)
-			->type_name("[DEVICE]")
-			->excludes(audio);
-		app->add_flag("--list-devices", listDevices_, "print the capture devices --listen can take, and exit");
-		audio::defineLevelOptions(app, &audio_);
-		CLI::Option* osc = addParsedOption<int>(app, "--osc", &oscPort_, oscPort,
-			"listen for OSC on UDP PORT: /emberlich/param/<Name> with a value,\n"
-			"/emberlich/bpm f, /emberlich/tap, /emberlich/preset s")
-			->type_name("PORT");
-		app->add_option("--preset-dir", settings_.presetFolders,
-			   "a folder /emberlich/preset loads presets from, by name (NAME or\n"
-			   "NAME.json, no path); repeatable, looked in in order (default: the\n"
-			   "installed presets, share/emberlich/presets)")
-			->type_name("DIR")
-			->needs(osc)
-			->allow_extra_args(false)
-			->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-		app->add_option("--osc-host", oscHost_, "the address --osc binds (default 127.0.0.1, this computer only)")
-			->type_name("ADDR")
-			->needs(osc);
-		app->add_flag("--checker", settings_.checker, "start with a checkerboard behind transparent output");
-		addParsedOption<std::string>(app, "--screenshot", &settings_.screenshot, fileName,
-			"draw --after frames, write the whole window as a PNG, the parameters of\n"
-			"its last frame as a preset beside it (FILE.json), and exit")
-			->type_name("FILE");
-		addParsedOption<long>(app, "--after", &after_, screenshotFrames,
-			"with --screenshot, the frames drawn before it (default 10)")
-			->type_name("N");
+		addRows(app, joinRows({ pictureRows(), settingRows(), audioRows(), oscRows(), screenshotRows() }));
 	}
 
 	int run() override
 	{
 		if (listDevices_)
 			return listCaptureDevices();
-		if (after_ && settings_.screenshot.empty())
-			fail(kExitUsage, "--after counts the frames before a screenshot: give --screenshot FILE too");
 		settings_.screenshotAfter = after_.value_or(kDefaultScreenshotFrames);
 		if (settings_.presetFolders.empty() && !installedPresetsFolder().empty())
 			settings_.presetFolders = { installedPresetsFolder() };
@@ -123,6 +71,97 @@ public:
 	}
 
 private:
+	OptionRows pictureRows()
+	{
+		return {
+			sizeRow("--size", &settings_.preview, "the size the plugin draws at, scaled to the window"),
+			sizeRow("--window", &window_, "the window's size",
+				"the panel beside\nthe picture, enlarged up to four times, at most 920x720"),
+			flagRow("--checker", "output", &settings_.checker, "start with a checkerboard behind transparent output"),
+		};
+	}
+
+	OptionRows settingRows()
+	{
+		OptionRow fps = fpsRow(&settings_.fps,
+			"with --screenshot, the plugin steps 1/R per frame as `emberlich render` does;\n"
+			"otherwise the frame-rate cap to start with (default " + numberText(settings_.fps) + ")");
+		fps.group = "settings";
+		return {
+			pluginRow(&plugin_),
+			presetRow(&preset_, "settings to start from, a preset file as `emberlich render` reads"),
+			setRow(&sets_, "a parameter to start at, as for `emberlich render`; repeatable"),
+			bpmRow(&settings_.bpm,
+				"set by hand, as in the BPM field: it\n"
+				"replaces the track's tempo or the one heard until Clear (default: the\n"
+				"track's, or "
+					+ numberText(view::kDefaultBpm) + ")"),
+			fps,
+		};
+	}
+
+	// A track as a render reads it, or a live input; either drives Audio Level, so the level
+	// rows need neither.
+	OptionRows audioRows()
+	{
+		OptionRow listen = valueRow("--listen", "[DEVICE]", "audio",
+			"listen to a capture device (SDL's default, or DEVICE as --list-devices\n"
+			"names it or its number there): its loudness drives Audio Level and aubio's\n"
+			"real-time tracker the beat");
+		listen.read = readInto<std::string>(&device_, anyText);
+		listen.raise = [this] { listening_ = true; };
+		listen.valueOptional = true;
+		listen.excludes = { { "--audio", "" } };
+		OptionRow mute = flagRow("--mute", "audio", &mute_, "with --audio, the track's analysis plays without its sound");
+		mute.needs = audio::needsTrack();
+		return joinRows({
+			{ audio::trackRow(&audio_.file,
+				"a track that plays, its sound through the default output in step with its\n"
+				"analysis (read as `emberlich render --audio` reads it, with the options\n"
+				"below): its loudness drives Audio Level and its beats the tempo; space\n"
+				"pauses, the track slider seeks"),
+				mute, listen,
+				flagRow("--list-devices", "audio", &listDevices_, "print the capture devices --listen can take, and exit") },
+			audio::levelRows(&audio_, {}),
+			audio::gridRows(&audio_, audio::needsTrack()),
+			audio::mapRows(&audio_, audio::needsTrack()),
+		});
+	}
+
+	OptionRows oscRows()
+	{
+		const std::vector<Relation> needsOsc = { { "--osc", "" } };
+		OptionRow osc = valueRow("--osc", "PORT", "osc",
+			"listen for OSC on UDP PORT: /emberlich/param/<Name> with a value,\n"
+			"/emberlich/bpm f, /emberlich/tap, /emberlich/preset s");
+		osc.read = readInto<int>(&oscPort_, oscPort);
+		OptionRow folders = valueRow("--preset-dir", "DIR", "osc",
+			"a folder /emberlich/preset loads presets from, by name (NAME or\n"
+			"NAME.json, no path); repeatable, looked in in order (default: the\n"
+			"installed presets, share/emberlich/presets)");
+		folders.read = appendInto<std::string>(&settings_.presetFolders, anyText);
+		folders.repeats = true;
+		folders.needs = needsOsc;
+		OptionRow host = valueRow("--osc-host", "ADDR", "osc",
+			"the address --osc binds (default " + oscHost_ + ", this computer only)");
+		host.read = readInto<std::string>(&oscHost_, anyText);
+		host.needs = needsOsc;
+		return { osc, folders, host };
+	}
+
+	OptionRows screenshotRows()
+	{
+		OptionRow screenshot = valueRow("--screenshot", "FILE", "screenshot",
+			"draw --after frames, write the whole window as a PNG, the parameters of\n"
+			"its last frame as a preset beside it (FILE.json), and exit");
+		screenshot.read = readInto<std::string>(&settings_.screenshot, fileName);
+		OptionRow after = valueRow("--after", "N", "screenshot",
+			"with --screenshot, the frames drawn before it (default " + std::to_string(kDefaultScreenshotFrames) + ")");
+		after.read = readInto<long>(&after_, screenshotFrames);
+		after.needs = { { "--screenshot", "counts the frames before a screenshot: give --screenshot FILE too" } };
+		return { screenshot, after };
+	}
+
 	std::optional<audio::RenderAudio> prepareTrack() const
 	{
 		if (audio_.file.empty())
@@ -156,7 +195,7 @@ private:
 	{
 		view::LiveInputs inputs;
 		std::string error;
-		const bool listening = listen_->count() > 0;
+		const bool listening = listening_;
 		const bool playing = !audio_.file.empty() && !mute_;
 		if (listening || playing) {
 			inputs.audio = live::SdlAudio::start(&error);
@@ -186,9 +225,13 @@ private:
 		std::string error;
 		const ParamSchedule schedule =
 			*orFail(buildSchedule(session.params(), { preset_, sets_, "" }, 0.0, &error), kExitUsage, error);
-		if (track) {
-			track->attach(session.params(), [&schedule](FFUInt32 index) { return schedule.setByUser(index); });
-		}
+		std::vector<std::string> notes;
+		if (track
+			&& !track->attachForRender(session.params(),
+				[&schedule](FFUInt32 index) { return schedule.setByUser(index); }, settings_.fps, &notes, &error))
+			fail(kExitUsage, error);
+		for (const std::string& text : notes)
+			std::fprintf(stderr, "emberlich view: note: %s\n", text.c_str());
 		const host::ParamDesc* level = findParam(session.params(), audio::kAudioLevelName);
 		if (level && !schedule.setByUser(level->index))
 			settings_.listenLevel = level->index;
@@ -204,7 +247,7 @@ private:
 	audio::AudioOptions audio_;
 	std::optional<long> after_;        // only with --screenshot
 	bool mute_ = false;
-	CLI::Option* listen_ = nullptr;
+	bool listening_ = false;           // --listen, with or without a device
 	std::string device_;               // empty: SDL's default
 	bool listDevices_ = false;
 	std::optional<int> oscPort_;

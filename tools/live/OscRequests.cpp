@@ -107,8 +107,8 @@ std::optional<OscRequest> read(const OscMessage& message, const std::vector<host
 		return paramRequest(message, params, error);
 	if (message.path == "/emberlich/bpm") {
 		const double bpm = allNumbers(message, 1) ? message.arguments[0].number : NAN;
-		if (!(bpm >= kSlowestBpm && bpm <= kFastestBpm)) {
-			*error = "takes one tempo from 20 to 300 bpm";
+		if (!tempoTaken(bpm)) {
+			*error = "takes one tempo " + tempoLimitsText() + " bpm";
 			return std::nullopt;
 		}
 		request.kind = OscRequest::Kind::Bpm;

@@ -9,6 +9,7 @@
 // Names as `emberlich info` shows them, any case, with underscores for spaces if need be.
 
 #include "host/ParamDesc.h"
+#include "tools/base/TempoLimits.h"
 #include "tools/live/OscServer.h"
 #include "tools/params/ParamSettings.h"
 
@@ -25,10 +26,6 @@ struct OscRequest {
 	float bpm = 0.0f;      // Bpm
 	std::string preset;    // Preset: the name, without a folder
 };
-
-// The BPM field's range; /emberlich/bpm keeps to it too.
-constexpr float kSlowestBpm = 20.0f;
-constexpr float kFastestBpm = 300.0f;
 
 // None with the problem, starting with the message's address (at most 80 characters of it).
 // Pure: a preset's name is checked, but no file is looked at.

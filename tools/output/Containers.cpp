@@ -35,10 +35,22 @@ const Container* containerFor(const std::string& extension)
 
 std::string videoExtensionsText()
 {
+	return extensionsText(ListStyle::Prose);
+}
+
+std::string extensionsText(ListStyle style, bool (*fits)(const Container&))
+{
+	std::vector<std::string> kept;
+	for (const Container& container : kContainers) {
+		if (!fits || fits(container))
+			kept.push_back(std::string(".") + container.extension);
+	}
 	std::string text;
-	const std::size_t count = sizeof kContainers / sizeof kContainers[0];
-	for (std::size_t at = 0; at < count; ++at)
-		text += (at == 0 ? "." : at + 1 == count ? " or ." : ", .") + std::string(kContainers[at].extension);
+	for (std::size_t at = 0; at < kept.size(); ++at) {
+		if (at > 0)
+			text += style == ListStyle::Spaced ? " " : at + 1 == kept.size() ? " or " : ", ";
+		text += kept[at];
+	}
 	return text;
 }
 

@@ -31,4 +31,10 @@ std::string videoExtensionsText();
 // The extensions of the containers whose clips join (`joins`), ".mp4, .webm or .mov", for messages.
 std::string joiningExtensionsText();
 
+// How extensionsText lists: ".mp4 .webm .mov .gif", or ".mp4, .webm, .mov or .gif".
+enum class ListStyle { Spaced, Prose };
+// The extensions of the containers `fits` keeps (all when null), in the table's order, for help
+// and messages: e.g. those that join, or those that carry sound.
+std::string extensionsText(ListStyle style, bool (*fits)(const Container&) = nullptr);
+
 }  // namespace tools

@@ -2,6 +2,7 @@
 
 #include "host/HostGl.h"
 #include "tools/base/FileBeside.h"
+#include "tools/base/TempoLimits.h"
 #include "tools/base/TextFile.h"
 #include "tools/base/Timing.h"
 #include "tools/image/PngFile.h"
@@ -56,6 +57,8 @@ public:
 		  trackSeconds_(track ? static_cast<double>(track->framesFor(settings.fps)) / settings.fps : 0.0)
 	{
 		fpsCap_ = static_cast<float>(settings.fps);
+		// A tempo on the command line is one set by hand, as a render's --bpm is the tempo sent.
+		tempoByHand_ = settings.bpm.has_value();
 		checker_ = settings.checker;
 		instance_->followBeats([this](double) { return beat_; });
 	}
@@ -106,7 +109,7 @@ private:
 		seconds_ += script_ ? step_ : std::min(elapsed, kLargestPluginStep);
 		const double inTrack = trackTime();
 		if (track_)
-			track_->levelInto(inTrack, &panel_.values());
+			track_->driveInto(inTrack, &panel_.values());
 		if (inputs_.listener && settings_.listenLevel) {
 			const host::ParamDesc& level = session_.params()[*settings_.listenLevel];
 			panel_.values()[level.index] = level.min + (level.max - level.min) * inputs_.listener->level();
@@ -273,7 +276,7 @@ private:
 	void drawTempo()
 	{
 		float bpm = tempo_.bpm();
-		if (ImGui::DragFloat("BPM", &bpm, 0.1f, live::kSlowestBpm, live::kFastestBpm, "%.1f")) {
+		if (ImGui::DragFloat("BPM", &bpm, 0.1f, kSlowestBpm, kFastestBpm, "%.1f")) {
 			tempo_.setBpm(bpm);
 			tempoByHand_ = true;
 		}
@@ -418,7 +421,7 @@ private:
 	char presetPath_[256] = "emberlich_view.json";
 	std::string note_;  // the log line: the last save, load or OSC problem
 	live::ComplaintLimit complaints_;  // OSC problems shown
-	bool tempoByHand_ = false;  // typed or tapped, over the music's
+	bool tempoByHand_ = false;  // typed, tapped or given on the command line, over the music's
 	int stillsSaved_ = 0;
 
 	double seconds_ = 0.0;  // the view's clock: what the beat and the track follow

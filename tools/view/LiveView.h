@@ -26,7 +26,7 @@ constexpr float kDefaultBpm = 120.0f;
 struct LiveViewSettings {
 	ImageSize preview;
 	double fps = 30.0;         // a script's fixed step is 1/fps; on a desktop, the cap to start with
-	std::optional<float> bpm;  // none: startingBpm's choice
+	std::optional<float> bpm;  // set by hand, over the music, until cleared; none: startingBpm's choice
 	bool checker = false;
 	std::string screenshot;    // empty: run until the window closes
 	long screenshotAfter = 0;  // frames drawn before the screenshot

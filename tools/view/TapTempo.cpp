@@ -1,7 +1,7 @@
 #include "tools/view/TapTempo.h"
 
 #include "tools/base/Timing.h"
-#include "tools/live/OscRequests.h"
+#include "tools/base/TempoLimits.h"
 
 #include <algorithm>
 
@@ -30,7 +30,7 @@ bool TapTempo::tap(double seconds)
 	if (kept >= 2) {
 		const double first = taps_[(tapCount_ - kept) % kTapsKept];
 		const double bpm = 60.0 * (kept - 1) / (seconds - first);
-		bpm_ = static_cast<float>(std::clamp(bpm, double(live::kSlowestBpm), double(live::kFastestBpm)));
+		bpm_ = static_cast<float>(std::clamp(bpm, double(kSlowestBpm), double(kFastestBpm)));
 	}
 	// A tap starts the bar, as a host's tap button does.
 	beatOrigin_ = seconds;

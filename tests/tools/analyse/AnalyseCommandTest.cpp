@@ -351,7 +351,7 @@ TEST(AnalyseCommand, BadCommandLinesAreRefused)
 		{ { "tone.wav", "--csv", "./a.png", "-o", "a.png" }, "--csv: the table needs a name other than the picture's" },
 		{ { "tone.wav", "--csv", "./tone.wav" }, "--csv ./tone.wav would write over TRACK tone.wav" },
 		{ { "tone.wav", "--audio-band", "loud" }, "'loud' must be all, bass, mid or treble" },
-		{ { "tone.wav", "--bpm", "0" }, "'0' must be a number above 1 and below 1000" },
+		{ { "tone.wav", "--bpm", "0" }, "'0' must be a number from 20 to 300" },
 		{ { "tone.wav", "--audio", "tone.wav" }, "unknown option '--audio'" },
 	};
 	for (const Case& c : cases) {

@@ -2,6 +2,8 @@
 # and the built plugin on the real driver, as a user runs them (analyse and view have their own
 # folders). What a render sends each frame is planned in-process (support/PlannedValues).
 emberlich_test(RenderOptionsTest LIBS emberlich_cli)
+# The one entry the binary runs, in-process: help, version, wrong command lines.
+emberlich_test(CommandLineTest LIBS emberlich_cli)
 foreach(test IN ITEMS RenderErrorsTest RenderEstimateTest RenderImageTest RenderLoopTest RenderStopTest SheetCommandTest)
 	emberlich_test(${test} TOOL)
 endforeach()

@@ -181,8 +181,8 @@ TEST(TapTempo, TapsTooCloseAreIgnoredAndTheTempoKeepsToTheBpmRange)
 			tempo.tap(seconds);
 		EXPECT_TRUE(std::isfinite(tempo.bpm())) << c.name;
 		EXPECT_NEAR(tempo.bpm(), c.want, 1e-3) << c.name;
-		EXPECT_GE(tempo.bpm(), tools::live::kSlowestBpm) << c.name;
-		EXPECT_LE(tempo.bpm(), tools::live::kFastestBpm) << c.name;
+		EXPECT_GE(tempo.bpm(), tools::kSlowestBpm) << c.name;
+		EXPECT_LE(tempo.bpm(), tools::kFastestBpm) << c.name;
 	}
 }
 

@@ -10,6 +10,7 @@
 #include "tools/view/ViewLayout.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdlib>
@@ -222,6 +223,55 @@ TEST(ViewCommand, BpmFieldStartsAtTheTracksTempo)
 	EXPECT_FLOAT_EQ(tools::view::startingBpm(std::nullopt, &*track), track->beatAt(0.0)->bpm) << "what the light follows";
 	EXPECT_FLOAT_EQ(tools::view::startingBpm(std::nullopt, nullptr), 120.0f);
 	EXPECT_FLOAT_EQ(tools::view::startingBpm(98.0f, &*track), 98.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The view reads its track with a render's options and treats --bpm as a render does: a tempo on
+// the command line is set by hand, so the track's beats do not overwrite it, and the track's
+// maps drive their parameters. What the last frame was sent is printed and written beside the
+// screenshot.
+TEST(ViewCommand, TrackOptionsActAsInARender)
+{
+	if (tools::findOnPath("ffmpeg").empty())
+		GTEST_SKIP() << "ffmpeg is not installed";
+	const std::string folder = scratchFolder("view-track-options");
+	// A kick every 0.48 s: 125 bpm.
+	const std::string make = "ffmpeg -v error -f lavfi -i "
+		"\"aevalsrc='0.8*exp(-30*mod(t,0.48))*sin(2*PI*55*mod(t,0.48))':s=22050:d=10\" '" + folder + "/track.wav'";
+	ASSERT_EQ(std::system(make.c_str()), 0) << make;
+	struct Case {
+		const char* name;
+		std::vector<std::string> extra;
+		double wantBpm;
+		double slack;
+		const char* param = nullptr;  // a parameter a map drives; null: none
+		double wantParam = 0.0;
+	};
+	const Case cases[] = {
+		{ "the track's tempo", {}, 125.0, 1.5 },
+		{ "--bpm is set by hand, over the track's", { "--bpm", "97" }, 97.0, 0.01 },
+		{ "--bpm-range takes the track at half time", { "--bpm-range", "50:80" }, 62.5, 1.0 },
+		{ "a beat map drives its parameter", { "--beat-map", "Glow=1.5..1.5" }, 125.0, 1.5, "Glow", 1.5 },
+	};
+	for (const Case& c : cases) {
+		std::vector<std::string> extra = { "--audio", "track.wav", "--mute", "--size", "64x36" };
+		extra.insert(extra.end(), c.extra.begin(), c.extra.end());
+		const ToolRun run = runTool(viewArgs("shot.png", 3, extra), folder);
+		ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
+		double bpm = 0.0;
+		const std::size_t line = run.out.find("the last frame's beat: ");
+		ASSERT_NE(line, std::string::npos) << c.name << ": " << run.out;
+		ASSERT_EQ(std::sscanf(run.out.c_str() + line, "the last frame's beat: %lf bpm", &bpm), 1) << c.name;
+		EXPECT_NEAR(bpm, c.wantBpm, c.slack) << c.name;
+		if (c.param) {
+			std::ifstream file(folder + "/shot.json");
+			const nlohmann::json sent = nlohmann::json::parse(file, nullptr, false);
+			EXPECT_NEAR(sent.value(c.param, -1.0), c.wantParam, 1e-4) << c.name;
+		}
+	}
 }
 
 }  // namespace
