@@ -20,7 +20,12 @@ public:
 		previous_ = getcwd(here, sizeof here) ? here : ".";
 		EXPECT_EQ(chdir(folder.c_str()), 0) << folder;
 	}
-	~InFolder() { (void)chdir(previous_.c_str()); }
+	~InFolder()
+	{
+		// Nothing to do if it fails: the folder came from getcwd a moment ago.
+		if (chdir(previous_.c_str()) != 0)
+			return;
+	}
 
 private:
 	std::string previous_;

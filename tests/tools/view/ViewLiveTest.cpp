@@ -20,6 +20,7 @@
 #include <fstream>
 #include <limits>
 #include <netinet/in.h>
+#include <memory>
 #include <optional>
 #include <signal.h>
 #include <sys/wait.h>
@@ -267,7 +268,7 @@ TEST(ViewOsc, MessagesSetParametersAndBadOnesChangeNothing)
 										   "--fps", "30", "--screenshot", "shot.png", "--after", "150" },
 		folder);
 	ASSERT_TRUE(waitForOscPort(view)) << errorsSoFar(view);
-	std::optional<ViewHeldStill> held(view.process);
+	auto held = std::make_unique<ViewHeldStill>(view.process);
 
 	const std::vector<std::vector<std::string>> good = {
 		{ "/emberlich/param/Turn", "f", "30" },
@@ -350,7 +351,7 @@ TEST(ViewOsc, ABundleLoadsOnlyItsLastPresetAndTapsOnce)
 										   "--fps", "30", "--screenshot", "shot.png", "--after", "90" },
 		folder);
 	ASSERT_TRUE(waitForOscPort(view)) << errorsSoFar(view);
-	std::optional<ViewHeldStill> held(view.process);
+	auto held = std::make_unique<ViewHeldStill>(view.process);
 
 	const lo_address to = lo_address_new("127.0.0.1", std::to_string(port).c_str());
 	const lo_bundle bundle = lo_bundle_new(LO_TT_IMMEDIATE);
