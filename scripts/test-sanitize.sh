@@ -36,7 +36,7 @@ phase_done "sanitizer build"
 # The Windows DLL and its Wine run are the ordinary build's business, and so are the checks of
 # the sources alone (label "source"), which run no code of ours.
 tests_status=0
-ctest --test-dir "$asan" --output-on-failure --timeout 900 -j2 -LE "windows|source" || tests_status=$?
+ctest --test-dir "$asan" --output-on-failure --timeout 900 -j3 -LE "windows|source" || tests_status=$?
 phase_done "sanitizer tests"
 [ "$tests_status" = 0 ] || exit "$tests_status"
 

@@ -45,7 +45,9 @@ phase_done "set-up"
 phase_done "build"
 # The sanitizer run goes on after a failure here, so one run shows both; either fails the script.
 status=0
-ctest --test-dir "$build" --output-on-failure --timeout 900 -j2 "${ctest_args[@]}" || status=$?
+# Three at a time: with two, a fifth of the two cores' time is idle while tests wait on ffmpeg,
+# Wine or the X server.
+ctest --test-dir "$build" --output-on-failure --timeout 900 -j3 "${ctest_args[@]}" || status=$?
 phase_done "tests"
 if [ "$release" = 1 ]; then
 	EMBERLICH_BUILD_DIR=$build "$root/scripts/check-release.sh" || status=1

@@ -24,7 +24,7 @@ struct TrackReading {
 	AudioBand band = AudioBand::Bass;  // the one driving Audio Level
 	double gain = 1.0;
 	bool gridByHand = false;  // --bpm and --first-beat both given: the grid is wholly the user's
-	// The file's own word on its length, which ffprobe reads without decoding: what --count-frames
+	// The file's own word on its length, which its header gives without decoding: what --count-frames
 	// goes by, so the frames of a render are the same whether it counts them or reads the track.
 	// A compressed track may decode a little shorter or longer.
 	double statedSeconds = 0.0;
@@ -56,7 +56,7 @@ struct ReadingExtras {
 };
 
 // Decodes the track named in `options` once and analyses it: the level's band, the bands the
-// maps name, and the beats; then asks ffprobe its stated length. `bpm` is the command's --bpm.
+// maps name, and the beats; then reads its stated length from its header. `bpm` is the command's --bpm.
 // None with an error naming the file, which includes a file with no sound in it.
 std::optional<TrackReading> readTrack(const AudioOptions& options, std::optional<double> bpm, std::string* error,
 	ReadingExtras extras = {});

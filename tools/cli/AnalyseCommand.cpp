@@ -12,6 +12,7 @@
 #include "tools/cli/Command.h"
 #include "tools/cli/SharedOptions.h"
 #include "tools/image/PngFile.h"
+#include "tools/output/FfmpegRun.h"
 #include "tools/output/OutputPath.h"
 #include "tools/output/WritesOver.h"
 
@@ -47,7 +48,7 @@ std::optional<ImageSize> plotSize(const std::string& text, std::string* error)
 OptionRows analyseRows(AnalyseOptions* options)
 {
 	OptionRow track = valueRow("TRACK", "", "",
-		"the track (anything ffmpeg decodes), read as `emberlich render --audio TRACK`\nreads it");
+		"the track (" + readableTracksText() + "), read as `emberlich render --audio TRACK`\nreads it");
 	track.read = readInto<std::string>(&options->audio.file, fileName);
 	track.required = true;
 	OptionRow output = valueRow("-o,--output", "OUT.png", "output",

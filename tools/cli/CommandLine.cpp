@@ -2,6 +2,7 @@
 
 #include "tools/cli/SharedOptions.h"
 #include "tools/output/Containers.h"
+#include "tools/output/FfmpegRun.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,7 +23,7 @@ const std::vector<CommandEntry>& commandEntries()
 	static const std::vector<CommandEntry> entries = {
 		{ "info", "print the plugin's identity and parameter table, read through plugMain", defineInfo },
 		{ "render",
-			"render a still, a PNG sequence or a clip (" + extensionsText(ListStyle::Spaced) + " through ffmpeg)",
+			"render a still, a PNG sequence or a clip (" + extensionsText(ListStyle::Spaced) + " " + throughEncoderText() + ")",
 			defineRender },
 		{ "sheet",
 			"render a contact sheet: one labelled cell per setting of one or two parameters, or per preset file",

@@ -2,6 +2,7 @@
 
 #include "tools/base/Numbers.h"
 #include "tools/output/Containers.h"
+#include "tools/output/FfmpegRun.h"
 
 namespace tools {
 namespace {
@@ -33,7 +34,7 @@ OptionRows outputRows(RenderOptions* options)
 		"  NAME.png              one picture (needs --frames 1)\n"
 		"  frames/fire_%04d.png  a numbered sequence, frames counted from 0;\n"
 		"                        its last folder is made when missing\n"
-		"  NAME" + extensionsText(ListStyle::Spaced) + "  a clip, raw frames piped to ffmpeg\n"
+		"  NAME" + extensionsText(ListStyle::Spaced) + "  a clip, its raw frames " + throughEncoderText() + "\n"
 		"Any other folder must exist. Files appear whole or not at all: Ctrl-C\n"
 		"stops between frames, a sequence keeping the frames it wrote.");
 	output.read = readInto<std::string>(&options->output, anyText);
@@ -118,7 +119,7 @@ OptionRows renderRows(RenderOptions* options)
 {
 	return joinRows({ outputRows(options), clipRows(options), frameRows(&options->frame), fileRows(options),
 		audio::audioRows(&options->audio,
-			"a track (anything ffmpeg decodes) that drives the fire: its loudness sets\n"
+			"a track (" + readableTracksText() + ") that drives the fire: its loudness sets\n"
 			"Audio Level and its beats, tracked over the whole file and fitted to one\n"
 			"grid, are sent as the host's tempo and bar phase: the grid's beats land on\n"
 			"the kick drum and its bars start on the first of four kicks, the one the\n"
@@ -147,7 +148,7 @@ std::string renderFooter()
 		+ extensionsText(ListStyle::Spaced, [](const Container& c) { return !c.keepsAlpha; })
 		+ " show the picture over black.\n"
 		  "\n"
-		  "Video needs ffmpeg (Debian package 'ffmpeg'; scripts/setup.sh --video installs it).";
+		  + videoNeedsText();
 }
 
 }  // namespace tools

@@ -42,6 +42,22 @@ std::optional<FfmpegRun> runToEnd(const std::string& program, std::vector<std::s
 
 }  // namespace
 
+std::string readableTracksText()
+{
+	return "anything ffmpeg decodes";
+}
+
+std::string throughEncoderText()
+{
+	return "through ffmpeg";
+}
+
+std::string videoNeedsText()
+{
+	return std::string("Video needs ffmpeg (Debian package '") + kVideoPackage
+		+ "'; scripts/setup.sh --video installs it).";
+}
+
 std::string findFfmpegTool(const std::string& program, const std::string& need, std::string* error)
 {
 	const std::string found = findOnPath(program);

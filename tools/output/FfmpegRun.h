@@ -20,6 +20,12 @@ std::string findFfmpegTool(const std::string& program, const std::string& need, 
 // Both ffmpeg and ffprobe are installed; false with findFfmpegTool's error for the first missing.
 bool ffmpegInstalled(const std::string& need, std::string* error);
 
+// The words the commands' help uses for the program, so that no help types its name:
+// "anything ffmpeg decodes", "through ffmpeg", and the sentence on installing it.
+std::string readableTracksText();
+std::string throughEncoderText();
+std::string videoNeedsText();
+
 // Which end of a long standard output is kept: the head for an answer, the tail for the last
 // of a progress report.
 enum class KeepOutput { Head, Tail };
