@@ -17,7 +17,4 @@ if(EMBERLICH_SANITIZE)
 	endif()
 	add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 	add_link_options(-fsanitize=address,undefined)
-	# Mesa's software driver, which the host keeps loaded to the end of each process (host/EglDisplays.cpp).
-	find_file(EMBERLICH_GL_DRIVER swrast_dri.so
-		PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri /usr/lib64/dri /usr/lib/dri NO_DEFAULT_PATH)
 endif()

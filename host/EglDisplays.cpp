@@ -2,8 +2,6 @@
 
 #include <EGL/eglext.h>
 
-#include "host/KeepGlDriver.h"
-
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -24,7 +22,6 @@ EGLDisplay lease(EGLDisplay display, const char* what, std::string* error)
 	std::lock_guard<std::mutex> lock(leaseMutex);
 	int& count = leaseCounts[display];
 	if (count == 0) {
-		keepGlDriverLoaded();
 		EGLint major = 0;
 		EGLint minor = 0;
 		if (!eglInitialize(display, &major, &minor)) {

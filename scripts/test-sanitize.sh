@@ -33,10 +33,25 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Rel
 cmake --build "$asan"
 phase_done "sanitizer build"
 
+# Mesa unloads its driver with the last display, and two 56-byte blocks that only the driver's
+# own data pointed at are reported at exit from "<unknown module>", which no suppression can
+# name. Loaded from the start, the driver stays to the end and its blocks stay reachable.
+# (Opened later with dlopen instead, LeakSanitizer's own thread crashes at the exit of a view
+# that listens to a capture device.)
+driver=""
+for dir in "/usr/lib/$(uname -m)-linux-gnu/dri" /usr/lib64/dri /usr/lib/dri; do
+	if [ -f "$dir/swrast_dri.so" ]; then
+		driver=$dir/swrast_dri.so
+		break
+	fi
+done
+
 # The Windows DLL and its Wine run are the ordinary build's business, and so are the checks of
-# the sources alone (label "source"), which run no code of ours.
+# the sources alone (label "source"), which run no code of ours: under the preload every
+# process they start would load the driver.
 tests_status=0
-ctest --test-dir "$asan" --output-on-failure --timeout 900 -j3 -LE "windows|source" || tests_status=$?
+LD_PRELOAD=$driver ctest --test-dir "$asan" --output-on-failure --timeout 900 -j3 -LE "windows|source" \
+	|| tests_status=$?
 phase_done "sanitizer tests"
 [ "$tests_status" = 0 ] || exit "$tests_status"
 

@@ -138,7 +138,7 @@ public:
 	explicit AnalyseCommand(CLI::App* app)
 	{
 		addRows(app, analyseRows(&options_));
-		app->footer(kAnalyseFooter);
+		addFooter(app, kAnalyseFooter);
 	}
 
 	int run() override

@@ -4,10 +4,14 @@
 // whole command line has parsed. A command that cannot go on calls fail(), and the one entry
 // (runCommandLine) prints the one line and returns the exit code.
 
-#include <CLI/CLI.hpp>
-
 #include <memory>
 #include <string>
+
+// CLI11 is read by OptionRows.cpp and CommandLine.cpp alone: it is header-only, and every file
+// that includes it compiles its validators and formatter again.
+namespace CLI {
+class App;
+}  // namespace CLI
 
 namespace tools {
 

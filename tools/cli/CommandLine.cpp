@@ -4,6 +4,8 @@
 #include "tools/output/Containers.h"
 #include "tools/output/FfmpegRun.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -81,33 +83,41 @@ std::string leftOverText(const CLI::App& app)
 }  // namespace
 
 ToolCommandLine::ToolCommandLine(const std::string& version)
-	: app_("Renders and shows the Emberlich FFGL source plugin headlessly, driving it through plugMain as a VJ host "
-		   "does.",
-		  "emberlich"),
+	: app_(std::make_unique<CLI::App>(
+		"Renders and shows the Emberlich FFGL source plugin headlessly, driving it through plugMain as a VJ host "
+		"does.",
+		"emberlich")),
 	  version_(version)
 {
-	app_.get_formatter()->column_width(kHelpColumn);
-	app_.set_version_flag("-V,--version", "emberlich " + version_, "show the tool's version");
+	app_->get_formatter()->column_width(kHelpColumn);
+	app_->set_version_flag("-V,--version", "emberlich " + version_, "show the tool's version");
 	for (const CommandEntry& entry : commandEntries()) {
-		CLI::App* sub = app_.add_subcommand(entry.name, entry.summary);
+		CLI::App* sub = app_->add_subcommand(entry.name, entry.summary);
 		prepareCommand(sub);
 		commands_.emplace_back(sub, entry.define(sub));
 	}
 	std::string plugin;
-	app_.footer("Run `emberlich COMMAND --help` for a command's options. Every command that loads the plugin\n"
+	app_->footer("Run `emberlich COMMAND --help` for a command's options. Every command that loads the plugin\n"
 				"takes --plugin PATH: "
 		+ pluginRow(&plugin).help + ".");
+}
+
+ToolCommandLine::~ToolCommandLine() = default;
+
+std::string ToolCommandLine::help() const
+{
+	return app_->help();
 }
 
 ToolCommandLine::Outcome ToolCommandLine::parse(std::vector<std::string> args, std::string* error)
 {
 	error->clear();
 	if (args.empty()) {
-		*error = app_.help();
+		*error = app_->help();
 		return Outcome::Wrong;
 	}
 	if (isHelp(args.front())) {
-		std::fputs(app_.help().c_str(), stdout);
+		std::fputs(app_->help().c_str(), stdout);
 		return Outcome::Answered;
 	}
 	if (args.front() == "--version" || args.front() == "-V") {
@@ -125,9 +135,9 @@ ToolCommandLine::Outcome ToolCommandLine::parse(std::vector<std::string> args, s
 	// CLI11 takes the arguments last first.
 	std::reverse(args.begin(), args.end());
 	try {
-		app_.parse(args);
+		app_->parse(args);
 	} catch (const CLI::CallForHelp&) {
-		std::fputs(app_.help().c_str(), stdout);
+		std::fputs(app_->help().c_str(), stdout);
 		return Outcome::Answered;
 	} catch (const CLI::ParseError& wrong) {
 		*error = parseErrorText(wrong);

@@ -5,8 +5,6 @@
 
 #include "tools/cli/Command.h"
 
-#include <CLI/CLI.hpp>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@ class ToolCommandLine {
 public:
 	// `version` is what --version prints after "emberlich ".
 	explicit ToolCommandLine(const std::string& version = "");
+	~ToolCommandLine();
 
 	enum class Outcome {
 		Run,       // a command is ready: command()
@@ -30,10 +29,10 @@ public:
 	Command& command() const { return *chosen_; }
 	const std::string& commandName() const { return chosenName_; }
 	// The top-level help.
-	std::string help() const { return app_.help(); }
+	std::string help() const;
 
 private:
-	CLI::App app_;
+	std::unique_ptr<CLI::App> app_;
 	std::string version_;
 	std::vector<std::pair<CLI::App*, std::unique_ptr<Command>>> commands_;
 	Command* chosen_ = nullptr;

@@ -121,7 +121,7 @@ public:
 	explicit InfoCommand(CLI::App* app)
 	{
 		addRows(app, { pluginRow(&pluginPath_), flagRow("--json", "output", &json_, "print it all as one JSON object") });
-		app->footer("The plugin's identity and parameter table, read through plugMain alone.");
+		addFooter(app, "The plugin's identity and parameter table, read through plugMain alone.");
 	}
 
 	int run() override

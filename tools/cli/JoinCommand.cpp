@@ -33,7 +33,7 @@ public:
 				"the track the render followed: its sound goes into the joined clip, cut\n"
 				"to the clip's length, encoded as a whole render encodes it"),
 			quietRow(&quiet_, "no closing \"wrote\" line; errors are still printed") });
-		app->footer(
+		addFooter(app,
 			"The chunks must together hold every frame of one clip once: the same codec, size\n"
 			"and rate, no frame missing and none twice. Their frames are copied as they are, so\n"
 			"the joined clip has exactly the whole render's frames and duration. Each chunk's\n"

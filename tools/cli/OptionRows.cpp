@@ -1,5 +1,7 @@
 #include "tools/cli/OptionRows.h"
 
+#include <CLI/CLI.hpp>
+
 namespace tools {
 namespace {
 
@@ -124,6 +126,11 @@ void addRows(CLI::App* app, const OptionRows& rows)
 		if (const auto broken = brokenRelation(*app, rows))
 			throw CLI::ValidationError(broken->first, broken->second);
 	});
+}
+
+void addFooter(CLI::App* app, const std::string& text)
+{
+	app->footer(text);
 }
 
 }  // namespace tools

@@ -4,7 +4,7 @@
 // needs or rules out. A command's options are a table of rows; the options several commands
 // take are rows made once and spliced into each table, and the help is printed from the rows.
 
-#include <CLI/CLI.hpp>
+#include "tools/cli/Command.h"
 
 #include <functional>
 #include <initializer_list>
@@ -87,5 +87,7 @@ std::optional<std::string> fileName(const std::string& text, std::string* error)
 // its row, and checks every row's needs and rules once the command line is read, the one place
 // they are checked: "--audio-gain: needs --audio".
 void addRows(CLI::App* app, const OptionRows& rows);
+// The text its help ends with: notes and examples.
+void addFooter(CLI::App* app, const std::string& text);
 
 }  // namespace tools

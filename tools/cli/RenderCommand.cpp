@@ -81,7 +81,7 @@ public:
 	explicit RenderCommand(CLI::App* app)
 	{
 		addRows(app, renderRows(&options_));
-		app->footer(renderFooter());
+		addFooter(app, renderFooter());
 	}
 
 	const RenderOptions& options() const { return options_; }

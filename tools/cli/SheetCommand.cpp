@@ -155,7 +155,7 @@ public:
 	explicit SheetCommand(CLI::App* app)
 	{
 		addRows(app, sheetRows(&options_));
-		app->footer(sheetFooter());
+		addFooter(app, sheetFooter());
 	}
 
 	int run() override

@@ -1,7 +1,6 @@
 #include "tools/view/ViewWindow.h"
 
 #include "host/HostGl.h"
-#include "host/KeepGlDriver.h"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -24,7 +23,6 @@ void noteGlfwError(int, const char* description)
 
 std::unique_ptr<ViewWindow> ViewWindow::open(const std::string& title, ImageSize size, bool waitForDisplay, std::string* error)
 {
-	host::keepGlDriverLoaded();
 	glfwSetErrorCallback(noteGlfwError);
 	if (!glfwInit()) {
 		*error = "no display to open a window on (" + gGlfwError + "); set DISPLAY, or run under xvfb-run";
