@@ -119,4 +119,17 @@ bool PluginHost::processFrame(FFInstanceID instance, unsigned int hostFramebuffe
 	return succeeded(ffcode::ProcessOpenGL, ffPointer(&record), instance);
 }
 
+std::optional<FFUInt32> PluginHost::paramNumber(const std::string& name) const
+{
+	std::string error;
+	const std::optional<std::vector<ParamDesc>> params = describeParameters(&error);
+	if (params) {
+		for (const ParamDesc& desc : *params) {
+			if (desc.name == name)
+				return desc.index;
+		}
+	}
+	return std::nullopt;
+}
+
 }  // namespace host

@@ -38,6 +38,8 @@ public:
 	std::optional<FFUInt32> parameterCount() const;
 	std::optional<ParamDesc> describeParameter(FFUInt32 index, std::string* error) const;
 	std::optional<std::vector<ParamDesc>> describeParameters(std::string* error) const;
+	// The number of the parameter named `name` in the plugin's own table; none when it has none.
+	std::optional<FFUInt32> paramNumber(const std::string& name) const;
 
 	// Per instance: codes 18, 19, 8, 9, 7, 38, 20, 23, 17. GL calls need the context current.
 	// Null when the plugin refuses.

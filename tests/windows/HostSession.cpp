@@ -76,20 +76,6 @@ std::vector<std::string> pictureProblems(const Pixels& pixels, const RenderCase&
 	return problems;
 }
 
-// The number of the parameter named `name` in the plugin's own table; none when it has none.
-std::optional<FFUInt32> paramNumber(const host::PluginHost& plug, const std::string& name)
-{
-	std::string error;
-	const std::optional<std::vector<host::ParamDesc>> params = plug.describeParameters(&error);
-	if (params) {
-		for (const host::ParamDesc& desc : *params) {
-			if (desc.name == name)
-				return desc.index;
-		}
-	}
-	return std::nullopt;
-}
-
 std::string number(float value)
 {
 	char text[32];
@@ -201,7 +187,7 @@ CaseResult renderCase(const host::PluginHost& plug, host::HostFramebuffer& targe
 	}
 	addAll(&result.problems, name + ", after instantiation", stateCheck(want));
 	for (const auto& [paramName, value] : renderCase.settings) {
-		const std::optional<FFUInt32> index = paramNumber(plug, paramName);
+		const std::optional<FFUInt32> index = plug.paramNumber(paramName);
 		if (!index || !plug.setParameter(instance, *index, value))
 			result.problems.push_back(name + ": parameter " + paramName + " refused " + number(value));
 	}

@@ -56,20 +56,6 @@ namespace {
 
 constexpr int kWarmupFrames = 3;  // shader compilation and the flame buffer happen here
 
-// The number of the parameter named `name` in the plugin's own table; none when it has no such.
-std::optional<FFUInt32> parameterNumber(const host::PluginHost& plug, const char* name)
-{
-	std::string error;
-	const std::optional<std::vector<host::ParamDesc>> params = plug.describeParameters(&error);
-	if (params) {
-		for (const host::ParamDesc& desc : *params) {
-			if (desc.name == name)
-				return desc.index;
-		}
-	}
-	return std::nullopt;
-}
-
 struct Case {
 	int width, height;
 	float quality;
@@ -92,7 +78,7 @@ int run(const char* pluginPath)
 		return 1;
 	}
 	host::PluginHost plug(module->plugMain());
-	const std::optional<FFUInt32> quality = parameterNumber(plug, "Quality");
+	const std::optional<FFUInt32> quality = plug.paramNumber("Quality");
 	if (!quality) {
 		std::fprintf(stderr, "emberlich_bench: the plugin has no Quality parameter\n");
 		return 1;

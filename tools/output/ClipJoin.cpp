@@ -3,20 +3,16 @@
 #include "tools/base/ChildProcess.h"
 #include "tools/base/FileBeside.h"
 #include "tools/base/QuotedInput.h"
+#include "tools/base/RegularFile.h"
 #include "tools/base/TextFile.h"
 #include "tools/output/ClipProbe.h"
 #include "tools/output/FfmpegRun.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tools {
 namespace {
@@ -27,23 +23,6 @@ constexpr std::size_t kMaxDiagnostic = 2000;
 std::string quoted(const std::string& line)
 {
 	return "'" + quotedInput(line) + "'";
-}
-
-// Opens the name and looks at what it opened: a FIFO would hold ffprobe, and the join, until a
-// writer came; a folder or a device is no chunk. O_NONBLOCK lets a FIFO open without a writer.
-bool checkRegularFile(const std::string& path, std::string* error)
-{
-	const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-	if (file < 0) {
-		*error = path + ": " + std::strerror(errno);
-		return false;
-	}
-	struct stat info {};
-	const bool regular = fstat(file, &info) == 0 && S_ISREG(info.st_mode);
-	close(file);
-	if (!regular)
-		*error = path + ": not a regular file (a FIFO, folder or device is no chunk)";
-	return regular;
 }
 
 std::string framesText(long first, long last)
@@ -144,7 +123,7 @@ std::optional<Chunk> probeChunk(const std::string& path, std::string* error)
 		*error = quotedInput(path) + ": a chunk's name may not hold a line break; rename it";
 		return std::nullopt;
 	}
-	if (!checkRegularFile(path, error))
+	if (!isRegularFile(path, "chunk", error))
 		return std::nullopt;
 	const std::optional<std::string> probed =
 		runFfmpegProgram("ffprobe", ffprobeClipArguments(ffmpegInputName(path)), "joining clips", error);
