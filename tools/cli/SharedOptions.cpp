@@ -1,5 +1,6 @@
 #include "tools/cli/SharedOptions.h"
 
+#include "ffgl/FixedStep.h"
 #include "tools/base/Numbers.h"
 #include "tools/base/TempoLimits.h"
 #include "tools/base/Timing.h"
@@ -170,7 +171,8 @@ OptionRows frameRows(FrameOptions* options)
 		setRow(&options->sets),
 		fpsRow(&options->fps,
 			"frame rate (default " + numberText(kDefaultFps) + "; 29.97 and 59.94 are the exact 30000/1001 and\n"
-			"60000/1001). The step 1/R is handed to the plugin through RARUZ_FIXED_DT\n"
+			"60000/1001). The step 1/R is handed to the plugin through "
+				+ std::string(ffgl::kFixedStepVariable) + "\n"
 			"before its first frame. The plugin never steps more than 0.1 s per frame,\n"
 			"so below 10 fps each frame still moves 0.1 s and a clip plays slower\n"
 			"than real time."),
