@@ -91,6 +91,15 @@ bool waitForOscPort(const StartedTool& view)
 		[&view] { return outputSoFar(view).find("listening for OSC on UDP") != std::string::npos; });
 }
 
+// The view taking OSC on `port`, with `folder` as its folder and its presets' folder, drawing
+// `frames` frames at 30 fps before its screenshot.
+StartedTool startOscView(const std::string& folder, int port, const std::string& frames)
+{
+	return startTool({ "view", "--osc", std::to_string(port), "--preset-dir", folder, "--size", "64x36", "--fps",
+						 "30", "--screenshot", "shot.png", "--after", frames },
+		folder);
+}
+
 // The view stopped (SIGSTOP) while the test sends it messages, however long the sending takes:
 // they wait in its socket, and the first frame after it goes on reads them all together, so
 // none can come after the frames it was asked to draw.
@@ -264,9 +273,7 @@ TEST(ViewOsc, MessagesSetParametersAndBadOnesChangeNothing)
 		preset << "{ \"Speed\": 2.0 }\n";
 	}
 	const int port = freeUdpPort();
-	const StartedTool view = startTool({ "view", "--osc", std::to_string(port), "--preset-dir", folder, "--size", "64x36",
-										   "--fps", "30", "--screenshot", "shot.png", "--after", "150" },
-		folder);
+	const StartedTool view = startOscView(folder, port, "150");
 	ASSERT_TRUE(waitForOscPort(view)) << errorsSoFar(view);
 	auto held = std::make_unique<ViewHeldStill>(view.process);
 
@@ -347,9 +354,7 @@ TEST(ViewOsc, ABundleLoadsOnlyItsLastPresetAndTapsOnce)
 	std::ofstream(folder + "/slow.json") << "{ \"Speed\": 0.5 }\n";
 	std::ofstream(folder + "/fast.json") << "{ \"Speed\": 2.0 }\n";
 	const int port = freeUdpPort();
-	const StartedTool view = startTool({ "view", "--osc", std::to_string(port), "--preset-dir", folder, "--size", "64x36",
-										   "--fps", "30", "--screenshot", "shot.png", "--after", "90" },
-		folder);
+	const StartedTool view = startOscView(folder, port, "90");
 	ASSERT_TRUE(waitForOscPort(view)) << errorsSoFar(view);
 	auto held = std::make_unique<ViewHeldStill>(view.process);
 
