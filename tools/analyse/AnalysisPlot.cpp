@@ -135,8 +135,8 @@ void drawLevel(RgbaImage* image, const PlotLayout& layout, const audio::TrackOve
 
 void drawBeatGrid(RgbaImage* image, const PlotLayout& layout, const audio::BeatGrid& grid)
 {
-	const std::vector<audio::GridBeat> beats = audio::gridBeatsBetween(grid, -audio::kHeardAtTheStart, layout.seconds);
-	const double beatPixels = grid.period / layout.seconds * (layout.right - layout.left);
+	const std::vector<audio::GridBeat> beats = grid.beatsBetween(-audio::kHeardAtTheStart, layout.seconds);
+	const double beatPixels = 60.0 / grid.typicalBpm() / layout.seconds * (layout.right - layout.left);
 	const int lanesTop = layout.lanes.front().top;
 	const int lanesBottom = layout.lanes.back().bottom;
 	const int beatMiddle = (layout.beats.top + layout.beats.bottom) / 2;
@@ -270,11 +270,7 @@ RgbaImage plotTrack(const audio::TrackOverview& overview, const LabelFont& font,
 
 	font.draw(&image, layout.labelPixels / 2, layout.titleBaseline, titleLine(overview), kText,
 		size.width - layout.labelPixels);
-	if (const std::optional<audio::BeatGrid>& grid = overview.cues.grid())
-		drawBeatGrid(&image, layout, *grid);
-	else
-		font.draw(&image, layout.left, layout.beats.bottom - 2, "no beat grid: the track has no steady beat", kAxis,
-			layout.right - layout.left);
+	drawBeatGrid(&image, layout, overview.cues.grid());
 	drawWaveform(&image, layout, overview.waveform, kLaneLooks[0].colour);
 	for (PlotLane lane : { PlotLane::Bass, PlotLane::Mid, PlotLane::Treble, PlotLane::Level })
 		drawLevel(&image, layout, overview, lane);

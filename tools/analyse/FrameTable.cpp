@@ -22,7 +22,7 @@ std::string frameTable(const TrackOverview& overview, double fps)
 	for (AudioBand band : kShownBands)
 		table += std::string(",") + audioBandName(band);
 	table += ",level,beat_phase,bar_phase\n";
-	const std::optional<BeatGrid>& grid = overview.cues.grid();
+	const BeatGrid& grid = overview.cues.grid();
 	const long frames = overview.framesFor(fps);
 	char cell[32];
 	for (long frame = 0; frame < frames; ++frame) {
@@ -35,13 +35,9 @@ std::string frameTable(const TrackOverview& overview, double fps)
 		}
 		std::snprintf(cell, sizeof cell, ",%.4f", overview.cues.levelAt(seconds));
 		table += cell;
-		if (grid) {
-			std::snprintf(cell, sizeof cell, ",%.4f,%.4f", phaseCell(beatPhaseAt(*grid, seconds)),
-				phaseCell(grid->barPhaseAt(seconds)));
-			table += cell;
-		} else {
-			table += ",,";
-		}
+		std::snprintf(cell, sizeof cell, ",%.4f,%.4f", phaseCell(grid.beatPhaseAt(seconds)),
+			phaseCell(grid.barPhaseAt(seconds)));
+		table += cell;
 		table += '\n';
 	}
 	return table;

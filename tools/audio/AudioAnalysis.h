@@ -1,12 +1,12 @@
 #pragma once
 // Everything the renderer learns from a track before the first frame: how loud the chosen band
-// is over time, where the tracker heard beats, and the beat grid fitted to them.
+// is over time, how strongly notes and drums start, and the beats and bars tracked from that.
 
 #include "tools/audio/AudioBand.h"
 #include "tools/audio/BeatGrid.h"
-#include "tools/audio/BeatTracker.h"
-#include "tools/audio/KickGrid.h"
 #include "tools/audio/Loudness.h"
+#include "tools/audio/OnsetStrength.h"
+#include "tools/audio/SongBeats.h"
 #include "tools/audio/SoundCleaner.h"
 
 #include <cstddef>
@@ -20,21 +20,17 @@ namespace tools::audio {
 struct AudioAnalysis {
 	double seconds = 0.0;          // length of the track
 	LoudnessEnvelope level;        // of the chosen band
-	std::vector<double> beats;     // as the tracker reported them
-	std::vector<double> onsets;    // seconds: where the tracker heard notes start, which time its beats
-	// The tracker's in its tempo (BeatTracker::confidences) where the grid's kicks are, or over
-	// the whole track when the grid rests on no kicks.
-	double confidence = 0.0;
-	Strikes strikes;               // what places a grid's beats and bars, at any tempo
-	std::optional<BeatGrid> grid;  // none when the track has too few beats to fit, or none in range
-	TempoRange tempos;             // the tempos the grid was allowed
-	// The tempo the track beats at when `tempos` leaves it out and `grid`, if any, is a stand-in
-	// in range that fits it less well.
-	std::optional<double> bpmLeftOut;
-	long nonFiniteSamples = 0;     // NaN or infinite, heard as silence
+	std::vector<OnsetFrame> onsets;  // kOnsetFramesPerSecond, from the first sample
+	std::vector<Transient> kicks;    // the bass band's strikes, which place beats finely
+	BeatOptions beatOptions;         // the tempos and the bar the grid was allowed
+	// The beats and bars, the tempo curve and the confidence in them; every track has a grid,
+	// weak as its evidence may be.
+	SongBeats song;
+	long nonFiniteSamples = 0;       // NaN or infinite, heard as silence
 };
 
-// Below this the tracker's tempo is more guess than measurement, and the render says so.
+// Below this a grid's beats land hardly more on onsets than between them: more guess than
+// measurement, and the render says so.
 constexpr double kLowConfidence = 0.3;
 
 // Hears a track's cleaned samples in order, in pieces of any length, beside the analyser's own
@@ -46,15 +42,16 @@ using SampleListener = std::function<void(const float* samples, std::size_t coun
 // measure of the track hears the same cleaned samples here, once.
 class AudioAnalyser {
 public:
-	// `alsoBands` are measured besides the bass and treble the grid needs and the level's band.
-	AudioAnalyser(AudioBand band, int sampleRate, const TempoRange& tempos = {},
+	// `alsoBands` are measured besides the bass the beats need and the level's band.
+	AudioAnalyser(AudioBand band, int sampleRate, const BeatOptions& beats = {},
 		const std::vector<AudioBand>& alsoBands = {});
 
 	// `listener` hears every cleaned sample fed from now on.
 	void listen(SampleListener listener) { listeners_.push_back(std::move(listener)); }
 
 	void feed(const float* samples, std::size_t count);
-	AudioAnalysis finish() const;
+	// Tracks the beats; the onsets are handed over, so it is called once.
+	AudioAnalysis finish();
 
 	// The meter it keeps of `band`, for an overview to show without hearing the band twice; null
 	// for a band it does not measure.
@@ -72,14 +69,13 @@ private:
 	const LoudnessMeter& levelMeter() const;
 
 	int sampleRate_;
-	TempoRange tempos_;
+	BeatOptions beats_;
 	AudioBand band_;
 	std::size_t samples_ = 0;
 	SoundCleaner cleaner_;
 	LoudnessMeter bass_;    // where the kicks strike, whichever band drives the level
-	LoudnessMeter treble_;  // where the claps and snares of the backbeat strike
-	std::vector<BandMeter> others_;  // the level's band, when neither of those, and the bands asked for
-	BeatTracker tracker_;
+	std::vector<BandMeter> others_;  // the level's band, when not the bass, and the bands asked for
+	OnsetStrength onsets_;
 	std::vector<SampleListener> listeners_;
 };
 

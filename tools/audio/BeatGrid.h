@@ -1,55 +1,61 @@
 #pragma once
-// One steady tempo laid over a whole track. A live tracker says nothing until it locks, drifts
-// and falls back when it loses the beat; a render knows every tracked beat in advance, so it
-// fits one grid to all of them and extends it back to the start and on past the end.
+// The beats of a track as the render sends them: each beat at its own time, so a tempo that
+// drifts or changes is followed beat by beat, numbered into bars, and carried on at the edge
+// beats' tempo before the first beat and past the last. A grid given by hand is the same with
+// two beats.
 
 #include "tools/base/Timing.h"
 
-#include <functional>
-#include <optional>
 #include <vector>
 
 namespace tools::audio {
 
-// The straight line through the tracked beats.
-struct BeatFit {
-	double period = 0.0;     // seconds per beat
-	double firstBeat = 0.0;  // the grid's beat at the first tracked beat that fits it
-	int beatsUsed = 0;       // tracked beats on the grid; the rest were doubles or strays
+struct GridBeat {
+	double seconds = 0.0;
+	bool downbeat = false;  // starts a bar
 };
 
-// The grid most of the beats agree with, then least-squares tempo and phase over the beats on
-// it, numbered along the grid: a missing beat leaves a gap in the numbering rather than a long
-// beat, and a stray one, or one from before the tracker locked, is left out. None with fewer
-// than kMinBeats beats that agree.
-std::optional<BeatFit> fitBeats(const std::vector<double>& beats);
-constexpr int kMinBeats = 4;
+class BeatGrid {
+public:
+	// `beats` in seconds, rising, at least two; `firstInBar` is where in its bar the first one
+	// falls (0: it starts a bar).
+	BeatGrid(std::vector<double> beats, int firstInBar, int beatsPerBar = kBeatsPerBar);
+	// Beats `period` apart for ever, a bar starting at `downbeat`.
+	static BeatGrid steady(double period, double downbeat, int beatsPerBar = kBeatsPerBar);
 
-// The grid of `fit` drawn onto the times that fall on it: least squares over the time nearest
-// each of its beats, where one is close, again until the times it gathers stop changing. None
-// when fewer than kMinBeats are close.
-std::optional<BeatFit> drawOnto(const BeatFit& fit, const std::vector<double>& times);
-
-// The grid of `fit` drawn onto the onsets that fall on it: least squares over the onset nearest
-// each of its beats, where one is close. `fit` as it was when fewer onsets than half its beats
-// agree with it.
-BeatFit fitOnsets(const BeatFit& fit, const std::vector<double>& onsets);
-
-struct BeatGrid {
-	double period = 0.5;    // seconds per beat
-	double downbeat = 0.0;  // a time at which a bar starts
-
-	double bpm() const { return 60.0 / period; }
-	// Where `seconds` falls in its bar of four beats, 0 to below 1, 0 on downbeats.
+	// The beat count at `seconds`, continuous: whole numbers on the beats, multiples of
+	// beatsPerBar() on the downbeats.
+	double beatAt(double seconds) const;
+	// When beat count `beat` falls.
+	double secondsAt(double beat) const;
+	// The tempo at `seconds`: of the beat it falls in.
+	double bpmAt(double seconds) const;
+	// Where `seconds` falls in its beat, and in its bar, 0 to below 1, 0 on the beat or downbeat.
+	double beatPhaseAt(double seconds) const;
 	double barPhaseAt(double seconds) const;
-	// The same downbeat stepping at another tempo.
-	BeatGrid withBpm(double bpm) const { return { 60.0 / bpm, downbeat }; }
-	BeatGrid shiftedBy(double seconds) const { return { period, downbeat + seconds }; }
-};
+	// The host's bar phase: the host counts four beats to a bar whatever the music's bar, so its
+	// pulse falls on every beat in three-four time too.
+	double hostPhaseAt(double seconds) const;
+	BeatCue cueAt(double seconds) const;
 
-// Picks which beat of four starts the bar: the one whose beats carry the most `accent` (the
-// kick drum lands there in most music). When no beat stands out, the first tracked beat starts
-// a bar, as a song starts on its downbeat.
-BeatGrid placeDownbeats(const BeatFit& fit, const std::function<double(double seconds)>& accent, double endSeconds);
+	// The beats from `from` to `to`, both included.
+	std::vector<GridBeat> beatsBetween(double from, double to) const;
+	// The tempo most of the track keeps: the median of its beats' tempi.
+	double typicalBpm() const;
+	int beatsPerBar() const { return beatsPerBar_; }
+	// Beats tracked: the grid's own beats, not the ones carried on past its ends.
+	std::size_t beatCount() const { return beats_.size(); }
+	const std::vector<double>& beats() const { return beats_; }
+
+	BeatGrid shiftedBy(double seconds) const;
+	// The same beats numbered so that the one nearest `seconds` starts a bar, all moved so that
+	// it falls exactly there.
+	BeatGrid withDownbeatAt(double seconds) const;
+
+private:
+	std::vector<double> beats_;
+	long firstNumber_ = 0;  // the beat count of beats_.front()
+	int beatsPerBar_ = kBeatsPerBar;
+};
 
 }  // namespace tools::audio

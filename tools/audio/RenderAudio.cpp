@@ -60,26 +60,22 @@ bool RenderAudio::attachForRender(const std::vector<host::ParamDesc>& params,
 		if (userSets(map.index))
 			notes->push_back(std::string(mapOptionName(map.driver)) + " " + map.text + " replaces the --set, ramp or keys of "
 				+ name);
-		if (map.driver == MapDriver::Beats && !track_.cues.grid())
-			notes->push_back("the track has no steady beat, so --beat-map " + map.text + " holds " + name + " at "
-				+ shortNumber(map.from) + "; give --bpm for a beat");
 	}
 	return true;
 }
 
 float RenderAudio::beatDecayAt(double seconds) const
 {
-	const std::optional<BeatGrid>& grid = track_.cues.grid();
-	if (!grid)
-		return 0.0f;
+	const BeatGrid& grid = track_.cues.grid();
 	// Each beat lands on the frame nearest it and falls from there, so every beat shows the
 	// whole jump on one frame, whatever fraction of a frame it falls after that frame's time.
-	const auto landing = [&](double beat) { return std::round((grid->downbeat + beat * grid->period) * fps_) / fps_; };
-	double beat = std::floor((seconds + 0.5 / fps_ - grid->downbeat) / grid->period);
+	const auto landing = [&](double beat) { return std::round(grid.secondsAt(beat) * fps_) / fps_; };
+	double beat = std::floor(grid.beatAt(seconds + 0.5 / fps_) + 1e-9);
 	// A beat midway between two frames lands on the later one only.
 	if (landing(beat) > seconds + 1e-9)
 		beat -= 1.0;
-	return static_cast<float>(beatDecay((seconds - landing(beat)) / grid->period));
+	const double period = grid.secondsAt(beat + 1.0) - grid.secondsAt(beat);
+	return static_cast<float>(beatDecay((seconds - landing(beat)) / period));
 }
 
 void RenderAudio::driveInto(double seconds, std::vector<float>* values) const
@@ -100,8 +96,7 @@ ClipAudio RenderAudio::clipAudio(long frames, double fps) const
 
 std::string RenderAudio::summary() const
 {
-	const std::string line = trackSummary(track_.file, track_.cues);
-	return track_.cues.grid() ? line : line + ": Beat Pulse keeps the plugin's own tempo";
+	return trackSummary(track_.file, track_.cues);
 }
 
 }  // namespace tools::audio

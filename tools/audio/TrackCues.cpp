@@ -6,47 +6,44 @@
 
 namespace tools::audio {
 
-TrackCues::TrackCues(AudioAnalysis analysis, const CueOptions& options)
-	: analysis_(std::move(analysis)), gain_(options.gain), tempoGiven_(options.bpm.has_value())
+namespace {
+
+BeatGrid gridOf(const AudioAnalysis& analysis, const CueOptions& options)
 {
-	std::optional<BeatGrid> grid = analysis_.grid;
+	const int beatsPerBar = analysis.beatOptions.beatsPerBar;
+	if (options.bpm && options.firstBeat)
+		return BeatGrid::steady(60.0 / *options.bpm, *options.firstBeat, beatsPerBar);
 	if (options.bpm) {
-		const double period = 60.0 / *options.bpm;
-		// The kicks place a given tempo's beats and bars as they place the tracked one's; without
-		// kicks the tracked downbeat stays, and without that the bars start with the track.
-		if (const std::optional<BeatFit> onKicks = phaseOnKicks(period, analysis_.strikes.kicks))
-			grid = placeBars(*onKicks, analysis_.strikes);
-		else
-			grid = grid ? grid->withBpm(*options.bpm) : BeatGrid{ period, 0.0 };
+		// The onsets place a given tempo's beats and bars as they place the tracked one's.
+		BeatOptions given = analysis.beatOptions;
+		given.bpm = options.bpm;
+		return trackSongBeats(analysis.onsets, analysis.kicks, given).grid;
 	}
-	if (grid && options.firstBeat)
-		grid = BeatGrid{ grid->period, *options.firstBeat };
-	if (grid)
-		grid_ = grid->shiftedBy(options.beatOffset);
+	if (options.firstBeat)
+		return analysis.song.grid.withDownbeatAt(*options.firstBeat);
+	return analysis.song.grid;
+}
+
+}  // namespace
+
+TrackCues::TrackCues(AudioAnalysis analysis, const CueOptions& options)
+	: analysis_(std::move(analysis)), gain_(options.gain), tempoGiven_(options.bpm.has_value()),
+	  grid_(gridOf(analysis_, options).shiftedBy(options.beatOffset))
+{
 }
 
 std::optional<std::string> TrackCues::rangeWarning() const
 {
-	if (tempoGiven_ || !analysis_.bpmLeftOut)
+	const std::optional<double>& leftOut = analysis_.song.bpmLeftOut;
+	if (tempoGiven_ || !leftOut)
 		return std::nullopt;
-	char instead[120];
-	if (analysis_.grid)
-		std::snprintf(instead, sizeof instead, "the grid takes %.1f bpm, which fits its kicks less well",
-			analysis_.grid->bpm());
-	else
-		std::snprintf(instead, sizeof instead, "no tempo in the range fits it and Beat Pulse keeps the plugin's own tempo");
+	const TempoRange& tempos = analysis_.beatOptions.tempos;
 	char text[300];
 	const int length = std::snprintf(text, sizeof text,
-		"the track beats at %.1f bpm, outside --bpm-range %g:%g: %s; widen the range or give --bpm",
-		*analysis_.bpmLeftOut, analysis_.tempos.slowest, analysis_.tempos.fastest, instead);
+		"the track beats at %.1f bpm, and --bpm-range %g:%g holds neither it nor its half, double, "
+		"two-thirds or three-halves: the grid takes %.1f bpm, which fits it less well; widen the range or give --bpm",
+		*leftOut, tempos.slowest, tempos.fastest, grid_.typicalBpm());
 	return std::string(text, static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof text) - 1)));
-}
-
-std::optional<BeatCue> TrackCues::beatAt(double seconds) const
-{
-	if (!grid_)
-		return std::nullopt;
-	return BeatCue{ static_cast<float>(grid_->bpm()), static_cast<float>(grid_->barPhaseAt(seconds)) };
 }
 
 std::string trackSummary(const std::string& file, const TrackCues& cues)
@@ -57,15 +54,28 @@ std::string trackSummary(const std::string& file, const TrackCues& cues)
 	const int length = std::snprintf(text, sizeof text, "%s: %.0f:%04.1f", file.c_str(), minutes,
 		analysis.seconds - 60.0 * minutes);
 	std::string line(text, static_cast<std::size_t>(std::max(length, 0)));
-	if (const std::optional<BeatGrid>& grid = cues.grid()) {
-		const double bar = grid->period * kBeatsPerBar;
-		const double first = std::max(0.0, grid->downbeat - std::floor((grid->downbeat + kHeardAtTheStart) / bar) * bar);
-		std::snprintf(text, sizeof text, ", %.1f bpm (%zu beats tracked, confidence %.2f), first downbeat at %.2f s",
-			grid->bpm(), analysis.beats.size(), analysis.confidence, first);
-		line += text;
-	} else {
-		line += ", no steady beat found";
+	const BeatGrid& grid = cues.grid();
+	std::snprintf(text, sizeof text, ", %.1f bpm", grid.typicalBpm());
+	line += text;
+	const std::vector<double>& curve = analysis.song.curve.bpm;
+	if (!curve.empty()) {
+		const auto [slowest, fastest] = std::minmax_element(curve.begin(), curve.end());
+		// A curve that wanders by a hair is a steady tempo.
+		if (*fastest > *slowest * 1.02) {
+			std::snprintf(text, sizeof text, ", %.1f to %.1f", *slowest, *fastest);
+			line += text;
+		}
 	}
+	double first = 0.0;
+	for (const GridBeat& beat : grid.beatsBetween(-kHeardAtTheStart, grid.secondsAt(grid.beatAt(-kHeardAtTheStart) + grid.beatsPerBar()))) {
+		if (beat.downbeat) {
+			first = std::max(0.0, beat.seconds);
+			break;
+		}
+	}
+	std::snprintf(text, sizeof text, " (%zu beats tracked, confidence %.2f), first downbeat at %.2f s",
+		analysis.song.grid.beatCount(), analysis.song.confidence, first);
+	line += text;
 	return line;
 }
 

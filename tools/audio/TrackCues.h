@@ -12,7 +12,7 @@ namespace tools::audio {
 
 struct CueOptions {
 	double gain = 1.0;
-	std::optional<double> bpm;        // replaces the tracked tempo; the kicks place its beats
+	std::optional<double> bpm;        // replaces the tracked tempo; the onsets place its beats
 	double beatOffset = 0.0;          // seconds the grid moves later
 	std::optional<double> firstBeat;  // seconds: a downbeat given by hand, over the tracked one
 };
@@ -22,21 +22,20 @@ public:
 	TrackCues(AudioAnalysis analysis, const CueOptions& options);
 
 	float levelAt(double seconds) const { return analysis_.level.levelAt(seconds, gain_); }
-	// None when the track gave no beat grid and no tempo was given.
-	std::optional<BeatCue> beatAt(double seconds) const;
+	BeatCue beatAt(double seconds) const { return grid_.cueAt(seconds); }
 
 	const AudioAnalysis& analysis() const { return analysis_; }
 	// The grid beats are read from, after the user's tempo, first beat and offset.
-	const std::optional<BeatGrid>& grid() const { return grid_; }
-	// What to tell the user when --bpm-range left out the track's tempo and the grid is a
-	// stand-in, or missing; none when it did not, or when a tempo was given.
+	const BeatGrid& grid() const { return grid_; }
+	// What to tell the user when --bpm-range holds none of the track's tempo levels and the grid
+	// is a stand-in; none when it holds one, or when a tempo was given.
 	std::optional<std::string> rangeWarning() const;
 
 private:
 	AudioAnalysis analysis_;
 	double gain_;
 	bool tempoGiven_;
-	std::optional<BeatGrid> grid_;
+	BeatGrid grid_;
 };
 
 // Seconds: a beat this little before the start of the track is heard at the start, as the
@@ -44,7 +43,8 @@ private:
 constexpr double kHeardAtTheStart = 0.01;
 
 // What a render says it found in a track, e.g. "song.wav: 3:12.4, 128.0 bpm (412 beats tracked,
-// confidence 1.62), first downbeat at 0.47 s", or "..., no steady beat found".
+// confidence 0.62), first downbeat at 0.47 s"; a tempo that changes gives its range, "92.1 bpm,
+// 88.0 to 97.5".
 std::string trackSummary(const std::string& file, const TrackCues& cues);
 
 // Frames that cover a track of `seconds` at `fps`, as a render with the track makes.

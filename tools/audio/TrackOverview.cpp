@@ -84,25 +84,4 @@ std::optional<TrackOverview> overviewTrack(const AudioOptions& options, std::opt
 	return TrackOverview{ std::move(*reading), wave.finish(kAnalysisSampleRate) };
 }
 
-double beatPhaseAt(const BeatGrid& grid, double seconds)
-{
-	const double beats = (seconds - grid.downbeat) / grid.period;
-	const double phase = beats - std::floor(beats);
-	// Rounding can land exactly on 1 just below a beat.
-	return phase >= 1.0 ? 0.0 : phase;
-}
-
-std::vector<GridBeat> gridBeatsBetween(const BeatGrid& grid, double from, double to)
-{
-	std::vector<GridBeat> beats;
-	for (long beat = static_cast<long>(std::ceil((from - grid.downbeat) / grid.period));; ++beat) {
-		const double at = grid.downbeat + static_cast<double>(beat) * grid.period;
-		if (at > to)
-			break;
-		const bool downbeat = ((beat % kBeatsPerBar) + kBeatsPerBar) % kBeatsPerBar == 0;
-		beats.push_back({ at, downbeat });
-	}
-	return beats;
-}
-
 }  // namespace tools::audio

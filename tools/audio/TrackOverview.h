@@ -33,14 +33,5 @@ struct TrackOverview : TrackReading {
 // an error naming the file.
 std::optional<TrackOverview> overviewTrack(const AudioOptions& options, std::optional<double> bpm, std::string* error);
 
-// Where `seconds` falls in its beat, 0 to below 1, 0 on the grid's beats.
-double beatPhaseAt(const BeatGrid& grid, double seconds);
-
-struct GridBeat {
-	double seconds = 0.0;
-	bool downbeat = false;  // starts a bar
-};
-// The grid's beats from `from` to `to`, both included.
-std::vector<GridBeat> gridBeatsBetween(const BeatGrid& grid, double from, double to);
 
 }  // namespace tools::audio

@@ -55,13 +55,13 @@ std::optional<std::string> TrackReading::tempoWarning() const
 	if (std::optional<std::string> range = cues.rangeWarning())
 		return range;
 	const AudioAnalysis& analysis = cues.analysis();
-	if (gridByHand || !cues.grid() || analysis.confidence >= kLowConfidence)
+	if (gridByHand || analysis.song.confidence >= kLowConfidence)
 		return std::nullopt;
 	char text[200];
 	std::snprintf(text, sizeof text,
 		"the beat tracker is unsure of this track's tempo (confidence %.2f, below %.1f): "
 		"check the beats, and give --bpm and --first-beat if they are off",
-		analysis.confidence, kLowConfidence);
+		analysis.song.confidence, kLowConfidence);
 	return std::string(text);
 }
 
@@ -69,7 +69,7 @@ std::optional<TrackReading> readTrack(const AudioOptions& options, std::optional
 	ReadingExtras extras)
 {
 	const std::vector<AudioBand> bands = bandsToRead(options, extras.everyBand);
-	AudioAnalyser analyser(options.band, kAnalysisSampleRate, options.tempos, bands);
+	AudioAnalyser analyser(options.band, kAnalysisSampleRate, BeatOptions{ options.tempos, options.beatsPerBar, std::nullopt }, bands);
 	for (SampleListener& listener : extras.listeners)
 		analyser.listen(std::move(listener));
 	if (!decodeAudio(options.file, [&analyser](const float* samples, std::size_t count) { analyser.feed(samples, count); },

@@ -17,6 +17,7 @@
 #include "tools/output/WritesOver.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace tools {
 namespace {
@@ -155,6 +156,12 @@ public:
 		if (!overview)
 			fail(kExitUsage, error);
 		warnIfUnsure(*overview, options_);
+		if (const char* debug = std::getenv("EMBERLICH_DEBUG_BEATS")) {  // DEBUG-REMOVE
+			FILE* f = std::fopen(debug, "w");
+			for (const audio::GridBeat& b : overview->cues.grid().beatsBetween(0, overview->seconds()))
+				std::fprintf(f, "%.4f,%d\n", b.seconds, b.downbeat ? 1 : 0);
+			std::fclose(f);
+		}
 		const std::string table = writeFiles(*overview, *font);
 		if (!options_.quiet) {
 			std::printf("wrote %s%s: %s\n", options_.output.c_str(), table.c_str(),

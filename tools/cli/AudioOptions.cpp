@@ -55,6 +55,14 @@ std::optional<TempoRange> tempoRange(const std::string& text, std::string* error
 	return TempoRange{ *slowest, *fastest };
 }
 
+std::optional<int> beatsPerBar(const std::string& text, std::string* error)
+{
+	if (text == "3" || text == "4")
+		return text == "3" ? 3 : 4;
+	*error = "'" + text + "' must be 4 or 3";
+	return std::nullopt;
+}
+
 std::optional<double> firstBeat(const std::string& text, std::string* error)
 {
 	const std::optional<double> value = parseNumber(text);
@@ -110,23 +118,26 @@ OptionRows levelRows(AudioOptions* options, const std::vector<Relation>& needs)
 OptionRows gridRows(AudioOptions* options, const std::vector<Relation>& needs)
 {
 	OptionRow rangeRow = audioRow("--bpm-range", "MIN:MAX", needs,
-		"the tempos the tracked grid may take (default " + numberText(options->tempos.slowest) + ":"
-			+ numberText(options->tempos.fastest) + ",\neach " + tempoLimitsText() + " bpm): of the kicks' own spacing, the tracker's\n"
-			"tempo and their halves, doubles, two-thirds and three-halves, the grid\n"
-			"takes the fastest in the range whose beats land on the kicks, e.g. 60:100\n"
-			"for a half-time feel; a range that leaves out the kicks' tempo is warned\n"
-			"about");
+		"the tempos the tracked beat may take (default " + numberText(options->tempos.slowest) + ":"
+			+ numberText(options->tempos.fastest) + ",\neach " + tempoLimitsText() + " bpm): a window on the levels the music beats\n"
+			"at; when its likeliest tempo is outside, its half, double, two-thirds or\n"
+			"three-halves inside is taken, e.g. 60:100 for a half-time feel. A range\n"
+			"that holds none of them gets the tempo in it that fits best, with a warning");
 	rangeRow.read = readInto<TempoRange>(&options->tempos, tempoRange);
 	OptionRow firstRow = audioRow("--first-beat", "S", needs,
 		"seconds into the track of a beat that starts a bar (the first kick, say):\n"
-		"the grid's beats and bars are placed from it instead of from the kicks.\n"
+		"the tracked beats are numbered into bars from it, and moved to fall on it.\n"
 		"With --bpm the grid is wholly by hand");
 	firstRow.read = readInto<double>(&options->firstBeat, firstBeat);
 	OptionRow offsetRow = audioRow("--beat-offset", "S", needs,
 		"seconds the beat grid moves, later when positive (default " + numberText(options->beatOffset) + ",\nat most "
 			+ numberText(kMaxBeatOffset) + " either way)");
 	offsetRow.read = readInto<double>(&options->beatOffset, beatOffset);
-	return { rangeRow, firstRow, offsetRow };
+	OptionRow barRow = audioRow("--beats-per-bar", "N", needs,
+		"beats in a bar: " + std::to_string(options->beatsPerBar) + " (the default) or 3 for a waltz or other\n"
+		"three-four time; the plugin's pulse falls on every beat either way");
+	barRow.read = readInto<int>(&options->beatsPerBar, beatsPerBar);
+	return { rangeRow, firstRow, offsetRow, barRow };
 }
 
 OptionRows mapRows(AudioOptions* options, const std::vector<Relation>& needs)

@@ -1,5 +1,5 @@
 // What the renderer learns from a track, decoded and analysed whole: loudness per band, and the
-// beat grid on the kicks, on tracks the tests make themselves.
+// beats and bars, on tracks the tests make themselves.
 
 #include "AudioFixture.h"
 #include "RenderToolRun.h"
@@ -36,7 +36,7 @@ std::optional<AudioAnalysis> analysedFile(const std::string& path, std::string* 
 
 double nearestGridBeat(const BeatGrid& grid, double at)
 {
-	return grid.downbeat + std::round((at - grid.downbeat) / grid.period) * grid.period;
+	return grid.secondsAt(std::round(grid.beatAt(at)));
 }
 
 double nearestOf(const std::vector<double>& times, double at)
@@ -72,32 +72,21 @@ TEST(TrackAnalysis, SilenceIsLowClicksAreLoudAndTheGridSitsOnTheClicks)
 	EXPECT_GT(loudest, 0.95f);
 
 	const std::vector<double> clicks = audiofixture::clickTimes(track);
-	// Once the tracker has locked, every beat it reports is a click, within a frame (up to the
-	// last click: a tracker also predicts the beat that would follow it).
-	int locked = 0;
-	for (double beat : analysis->beats) {
-		if (beat < track.silence + 3.0 || beat > clicks.back() + kFrame)
-			continue;
-		++locked;
-		EXPECT_NEAR(beat, nearestOf(clicks, beat), kFrame) << "tracked beat at " << beat << " s";
-	}
-	EXPECT_GE(locked, 8) << "the tracker locks within three seconds of the first click";
-
-	ASSERT_TRUE(analysis->grid) << analysis->beats.size() << " beats tracked";
-	const BeatGrid& grid = *analysis->grid;
-	EXPECT_NEAR(grid.bpm(), track.bpm, 0.1);
-	// The grid holds every click, the ones before the tracker locked too, closer than the
-	// tracker's own beats (drawn to the onsets heard near them), and its downbeats are the
-	// clicks with a kick.
+	const BeatGrid& grid = analysis->song.grid;
+	EXPECT_NEAR(grid.typicalBpm(), track.bpm, 0.5);
+	// The grid holds every click, and carries on at their tempo over the silence before them;
+	// its downbeats are the clicks with a kick.
 	for (std::size_t c = 0; c < clicks.size(); ++c) {
 		EXPECT_NEAR(nearestGridBeat(grid, clicks[c]), clicks[c], 0.01) << "click " << c;
 		const double phase = grid.barPhaseAt(clicks[c]);
-		const double fromBarStart = std::min(phase, 1.0 - phase) * kBeatsPerBar * grid.period;
+		const double fromBarStart = std::min(phase, 1.0 - phase) * kBeatsPerBar * 60.0 / track.bpm;
 		if (c % 4 == 0)
 			EXPECT_LT(fromBarStart, kFrame) << "click " << c << " starts a bar; phase " << phase;
 		else
-			EXPECT_GT(fromBarStart, grid.period / 2) << "click " << c << " is inside a bar; phase " << phase;
+			EXPECT_GT(fromBarStart, 30.0 / track.bpm) << "click " << c << " is inside a bar; phase " << phase;
 	}
+	EXPECT_NEAR(grid.bpmAt(1.0), track.bpm, 0.5) << "before the first click";
+	EXPECT_GE(analysis->song.confidence, kLowConfidence);
 }
 
 // What the grid made of a generated track, beside the kicks it should sit on.
@@ -109,46 +98,40 @@ struct KickLanding {
 	double worstBeat = 0.0;    // seconds from the furthest grid beat among the kicks to a kick
 	bool downbeatsRight = false;
 	double confidence = 0.0;
+	double worstTempo = 0.0;   // the largest share by which the grid's tempo at a kick is off the kicks'
+
 };
 
-// Only the kicks at the grid's tempo count, if any are: a track that changes tempo gets the grid
-// of one part.
+// Every kick against the grid, at the grid's tempo there: a track that changes tempo is
+// followed through the change.
 KickLanding landOnKicks(const std::string& name, const audiofixture::HouseTrack& track, const TempoRange& tempos)
 {
 	const std::vector<float> samples = audiofixture::houseTrack(track);
-	AudioAnalyser analyser(AudioBand::Bass, audiofixture::kRate, tempos);
+	AudioAnalyser analyser(AudioBand::Bass, audiofixture::kRate, BeatOptions{ tempos });
 	analyser.feed(samples.data(), samples.size());
 	const AudioAnalysis analysis = analyser.finish();
 	KickLanding landing{ name, track.bpm };
-	landing.confidence = analysis.confidence;
-	if (!analysis.grid)
-		return landing;
-	const BeatGrid& grid = *analysis.grid;
-	landing.bpm = grid.bpm();
+	landing.confidence = analysis.song.confidence;
+	const BeatGrid& grid = analysis.song.grid;
 	const std::vector<double> kicks = audiofixture::houseKicks(track);
-	const auto kickBpm = [&kicks](std::size_t k) {
-		return 60.0 / (k + 1 < kicks.size() ? kicks[k + 1] - kicks[k] : kicks[k] - kicks[k - 1]);
-	};
-	bool anyAtItsTempo = false;
-	for (std::size_t k = 0; k < kicks.size(); ++k)
-		anyAtItsTempo = anyAtItsTempo || std::abs(kickBpm(k) - landing.bpm) <= landing.bpm * 0.01;
+	landing.bpm = grid.bpmAt(kicks[kicks.size() / 4]);
+	landing.trueBpm = 60.0 / (kicks[kicks.size() / 4 + 1] - kicks[kicks.size() / 4]);
 	landing.downbeatsRight = true;
-	std::vector<double> counted;
 	for (std::size_t k = 0; k < kicks.size(); ++k) {
-		if (anyAtItsTempo && std::abs(kickBpm(k) - landing.bpm) > landing.bpm * 0.01)
-			continue;
-		if (anyAtItsTempo)
-			landing.trueBpm = kickBpm(k);
-		counted.push_back(kicks[k]);
-		const double number = std::round((kicks[k] - grid.downbeat) / grid.period);
-		landing.worst = std::max(landing.worst, std::abs(grid.downbeat + number * grid.period - kicks[k]));
+		const double number = std::round(grid.beatAt(kicks[k]));
+		landing.worst = std::max(landing.worst, std::abs(grid.secondsAt(number) - kicks[k]));
 		const long inBar = ((static_cast<long>(number) % kBeatsPerBar) + kBeatsPerBar) % kBeatsPerBar;
 		if (k % kBeatsPerBar == 0 && inBar != 0)
 			landing.downbeatsRight = false;
+		// The grid's tempo at each kick is the kicks' own there.
+		if (k + 1 < kicks.size()) {
+			const double kickBpm = 60.0 / (kicks[k + 1] - kicks[k]);
+			landing.worstTempo = std::max(landing.worstTempo, std::abs(grid.bpmAt(kicks[k] + 0.01) / kickBpm - 1.0));
+		}
 	}
 	// And the other way: no beat of the grid falls between the kicks it spans.
-	for (double at = nearestGridBeat(grid, counted.front()); at <= counted.back() + grid.period / 2; at += grid.period)
-		landing.worstBeat = std::max(landing.worstBeat, std::abs(nearestOf(counted, at) - at));
+	for (const GridBeat& beat : grid.beatsBetween(kicks.front() - 0.01, kicks.back() + 0.01))
+		landing.worstBeat = std::max(landing.worstBeat, std::abs(nearestOf(kicks, beat.seconds) - beat.seconds));
 	return landing;
 }
 
@@ -258,6 +241,7 @@ TEST(BeatGridOnKicks, HouseTracksAtEveryLeadInAndTempo)
 		const KickLanding& landing = landings[c];
 		ASSERT_GT(landing.bpm, 0.0) << landing.name << ": no grid";
 		EXPECT_NEAR(landing.bpm, landing.trueBpm, landing.trueBpm * 0.01) << landing.name;
+		EXPECT_LT(landing.worstTempo, 0.02) << landing.name << ": the grid's tempo at a kick this far off";
 		EXPECT_LT(landing.worst, 0.02) << landing.name << ": a kick this far from the grid";
 		EXPECT_LT(landing.worstBeat, 0.02) << landing.name << ": a grid beat this far from the kicks";
 		EXPECT_GE(landing.bpm, cases[c].tempos.slowest) << landing.name << ": below --bpm-range";
@@ -269,10 +253,10 @@ TEST(BeatGridOnKicks, HouseTracksAtEveryLeadInAndTempo)
 	}
 }
 
-// A --bpm-range that holds a half or a double of the kicks' tempo gets it; one that holds neither
-// the kicks' tempo nor its half gets a faster tempo with a beat on every kick, or no grid, never
-// a tempo outside it or one whose beats fall between the kicks, and the render says why.
-TEST(BeatGridOnKicks, ARangeWithoutTheKicksTempoIsHonouredAndSaysSo)
+// A --bpm-range is a window on the levels of the beat: one that holds the kicks' tempo, its half
+// or its double gets it without a word; one that holds none of its levels still gets a grid, in
+// range, and the render says why it fits less well.
+TEST(BeatGridOnKicks, ARangeIsAWindowOnTheLevelsOfTheBeat)
 {
 	audiofixture::HouseTrack track;
 	track.leadIn = 1.0;
@@ -280,19 +264,20 @@ TEST(BeatGridOnKicks, ARangeWithoutTheKicksTempoIsHonouredAndSaysSo)
 	struct Case {
 		const char* name;
 		TempoRange tempos;
-		double bpm;  // 0: no grid
+		double bpm;  // 0: any tempo in range
 		bool warns;
 	};
 	const Case cases[] = {
 		{ "the kicks' tempo in range", { 100.0, 140.0 }, 124.0, false },
 		{ "only half time in range", { 40.0, 80.0 }, 62.0, false },
-		{ "only double time in range", { 200.0, 300.0 }, 248.0, true },
-		{ "no tempo of the kicks in range", { 130.0, 180.0 }, 0.0, true },
+		{ "only double time in range", { 200.0, 300.0 }, 248.0, false },
+		{ "the range is the tempo", { 124.0, 125.0 }, 124.0, false },
+		{ "no level of the kicks in range", { 130.0, 180.0 }, 0.0, true },
 	};
 	const std::vector<float> samples = audiofixture::houseTrack(track);
 	const std::vector<double> kicks = audiofixture::houseKicks(track);
 	for (const Case& c : cases) {
-		AudioAnalyser analyser(AudioBand::Bass, audiofixture::kRate, c.tempos);
+		AudioAnalyser analyser(AudioBand::Bass, audiofixture::kRate, BeatOptions{ c.tempos });
 		analyser.feed(samples.data(), samples.size());
 		const TrackCues cues(analyser.finish(), CueOptions{});
 		const std::optional<std::string> warning = cues.rangeWarning();
@@ -301,22 +286,21 @@ TEST(BeatGridOnKicks, ARangeWithoutTheKicksTempoIsHonouredAndSaysSo)
 			EXPECT_NE(warning->find("124.0 bpm"), std::string::npos) << c.name << ": " << *warning;
 			EXPECT_NE(warning->find("--bpm-range"), std::string::npos) << c.name << ": " << *warning;
 		}
-		if (c.bpm == 0.0) {
-			EXPECT_FALSE(cues.grid()) << c.name << ": " << cues.grid()->bpm() << " bpm";
+		const BeatGrid& grid = cues.grid();
+		const double bpm = grid.typicalBpm();
+		EXPECT_GE(bpm, c.tempos.slowest * 0.999) << c.name;
+		EXPECT_LE(bpm, c.tempos.fastest * 1.001) << c.name;
+		if (c.bpm == 0.0)
 			continue;
-		}
-		ASSERT_TRUE(cues.grid()) << c.name;
-		const BeatGrid& grid = *cues.grid();
-		EXPECT_NEAR(grid.bpm(), c.bpm, c.bpm * 0.01) << c.name;
-		EXPECT_GE(grid.bpm(), c.tempos.slowest) << c.name;
-		EXPECT_LE(grid.bpm(), c.tempos.fastest) << c.name;
+		EXPECT_NEAR(bpm, c.bpm, c.bpm * 0.01) << c.name;
 		// Every kick on a beat, or, at half time, on a beat or halfway between.
-		const BeatGrid kicksApart = c.bpm < track.bpm ? grid.withBpm(grid.bpm() * 2.0) : grid;
-		for (std::size_t k = 0; k < kicks.size(); ++k)
-			EXPECT_NEAR(nearestGridBeat(kicksApart, kicks[k]), kicks[k], 0.02) << c.name << ", kick " << k;
+		for (std::size_t k = 0; k < kicks.size(); ++k) {
+			const double beats = grid.beatAt(kicks[k]) * (c.bpm < track.bpm ? 2.0 : 1.0);
+			EXPECT_NEAR(beats, std::round(beats), 0.02 * c.bpm / 60.0) << c.name << ", kick " << k;
+		}
 	}
 	// A tempo given by hand needs no range.
-	AudioAnalyser analyser(AudioBand::Bass, audiofixture::kRate, TempoRange{ 130.0, 180.0 });
+	AudioAnalyser analyser(AudioBand::Bass, audiofixture::kRate, BeatOptions{ TempoRange{ 130.0, 180.0 } });
 	analyser.feed(samples.data(), samples.size());
 	EXPECT_FALSE(TrackCues(analyser.finish(), CueOptions{ 1.0, 124.0, 0.0, std::nullopt }).rangeWarning());
 }

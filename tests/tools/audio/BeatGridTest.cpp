@@ -1,83 +1,85 @@
-// One steady grid fitted to a tracker's beats: tempo and phase from rough beat lists.
+// The beats a render sends: tracked beats at their own times, numbered into bars and carried on
+// past both ends, and a steady grid given by hand.
 
 #include "tools/audio/BeatGrid.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
-#include <random>
 #include <vector>
 
 namespace {
 
 using namespace tools::audio;
 
-// Beat lists as a tracker gives them, against the grid they came from: 125 bpm, a beat at 0.3 s.
-TEST(BeatGridFit, TempoAndPhaseComeBackFromRoughBeatLists)
+// Beats 0.5 s apart from 2 s, then 0.4 s apart after the fourth; the first is the third beat
+// of its bar.
+BeatGrid changingGrid(int beatsPerBar = 4)
 {
-	constexpr double kPeriod = 0.48;
-	constexpr double kPhase = 0.3;
+	return BeatGrid({ 2.0, 2.5, 3.0, 3.5, 3.9, 4.3, 4.7, 5.1 }, 2, beatsPerBar);
+}
+
+TEST(BeatGridTest, BeatsBarsAndTempoFollowTheBeatsAndCarryOnPastTheEnds)
+{
+	const BeatGrid grid = changingGrid();
 	struct Case {
 		const char* name;
-		double from;        // seconds: the first beat the tracker reported
-		double to;
-		double jitter;      // seconds, uniform either way
-		double missing;     // part of the beats left out
-		double strays;      // extra beats off the grid, per beat
-		double wandering = 0.0;  // seconds at the start when the tracker follows a wrong tempo
+		double seconds;
+		double beat;  // the continuous count; multiples of 4 start bars
+		double bpm;
 	};
 	const Case cases[] = {
-		{ "clean", 0.3, 30.0, 0.0, 0.0, 0.0 },
-		{ "jitter of 20 ms", 0.3, 30.0, 0.02, 0.0, 0.0 },
-		{ "a third of the beats missing", 0.3, 30.0, 0.01, 0.33, 0.0 },
-		{ "stray beats between", 0.3, 30.0, 0.01, 0.0, 0.15 },
-		{ "tracker locked after 20 s", 20.0, 40.0, 0.01, 0.1, 0.0 },
-		{ "five minutes", 4.0, 300.0, 0.015, 0.1, 0.05 },
-		{ "a wrong tempo before the tracker locked", 3.0, 6.5, 0.01, 0.0, 0.0, 3.0 },
+		{ "the first beat", 2.0, 2.0, 120.0 },
+		{ "between beats", 2.25, 2.5, 120.0 },
+		{ "the first downbeat", 3.0, 4.0, 120.0 },
+		{ "after the tempo changes", 4.1, 6.5, 150.0 },
+		{ "before the first beat, at its tempo", 1.0, 0.0, 120.0 },
+		{ "long before", -1.0, -4.0, 120.0 },
+		{ "past the last beat, at its tempo", 5.9, 11.0, 150.0 },
 	};
 	for (const Case& c : cases) {
-		std::mt19937 random(7);
-		std::uniform_real_distribution<double> unit(0.0, 1.0);
-		std::vector<double> beats;
-		// Before it locks a tracker may follow a tempo of its own, as aubio does for its first beats.
-		for (double at = 1.2; at < c.wandering; at += kPeriod * 1.15)
-			beats.push_back(at);
-		for (double at = kPhase; at < c.to; at += kPeriod) {
-			if (at < c.from - 1e-9)
-				continue;
-			if (unit(random) >= c.missing)
-				beats.push_back(at + (unit(random) * 2.0 - 1.0) * c.jitter);
-			if (unit(random) < c.strays)
-				beats.push_back(at + kPeriod * (0.3 + 0.4 * unit(random)));
-		}
-		std::sort(beats.begin(), beats.end());
-		const std::optional<BeatFit> fit = fitBeats(beats);
-		ASSERT_TRUE(fit) << c.name;
-		EXPECT_NEAR(fit->period, kPeriod, kPeriod * 0.002) << c.name;
-		// Extended back to the start of the track, the grid still lands on the beats.
-		const double backAtStart = fit->firstBeat - std::round((fit->firstBeat - kPhase) / fit->period) * fit->period;
-		EXPECT_NEAR(backAtStart, kPhase, 0.01) << c.name;
-		const double off = std::remainder(fit->firstBeat - kPhase, kPeriod);
-		EXPECT_NEAR(off, 0.0, 0.01) << c.name;
+		EXPECT_NEAR(grid.beatAt(c.seconds), c.beat, 1e-9) << c.name;
+		EXPECT_NEAR(grid.secondsAt(c.beat), c.seconds, 1e-9) << c.name;
+		EXPECT_NEAR(grid.bpmAt(c.seconds), c.bpm, 1e-6) << c.name;
+		const double bars = c.beat / 4.0;
+		EXPECT_NEAR(grid.barPhaseAt(c.seconds), bars - std::floor(bars + 1e-9), 1e-9) << c.name;
 	}
+	const std::vector<GridBeat> beats = grid.beatsBetween(1.0, 4.3);
+	ASSERT_EQ(beats.size(), 8u);
+	const bool downbeats[] = { true, false, false, false, true, false, false, false };
+	for (std::size_t i = 0; i < beats.size(); ++i)
+		EXPECT_EQ(beats[i].downbeat, downbeats[i]) << "beat at " << beats[i].seconds;
+	EXPECT_NEAR(beats.front().seconds, 1.0, 1e-9);
+	EXPECT_NEAR(beats.back().seconds, 4.3, 1e-9);
 }
 
-// What aubio reported for clicks every 0.5 s from 1.025 s: three beats at a tempo of its own
-// before it locked on the fourth.
-TEST(BeatGridFit, BeatsBeforeTheTrackerLockedAreLeftOut)
+TEST(BeatGridTest, ThreeFourTimeCountsBarsOfThreeAndTheHostFourBeats)
 {
-	const std::optional<BeatFit> fit = fitBeats({ 1.5873, 2.1402, 2.6930, 3.0245, 3.5198, 4.0151, 4.5265 });
-	ASSERT_TRUE(fit);
-	EXPECT_NEAR(fit->period, 0.5, 0.01);
-	EXPECT_NEAR(std::remainder(fit->firstBeat - 1.025, fit->period), 0.0, 0.02);
-	EXPECT_EQ(fit->beatsUsed, 4);
+	const BeatGrid grid = BeatGrid::steady(0.5, 1.0, 3);
+	EXPECT_NEAR(grid.barPhaseAt(1.5), 1.0 / 3.0, 1e-9);
+	EXPECT_NEAR(grid.barPhaseAt(2.5), 0.0, 1e-9) << "the fourth beat starts the second bar";
+	// The host counts four to a bar, so its pulse falls on every beat.
+	EXPECT_NEAR(grid.hostPhaseAt(1.5), 0.25, 1e-9);
+	EXPECT_NEAR(grid.hostPhaseAt(2.5), 0.75, 1e-9);
+	EXPECT_NEAR(grid.cueAt(2.5).barPhase, 0.75f, 1e-6);
+	EXPECT_FLOAT_EQ(grid.cueAt(2.5).bpm, 120.0f);
 }
 
-TEST(BeatGridFit, TooFewBeatsGiveNoGrid)
+TEST(BeatGridTest, AFirstBeatByHandRenumbersAndMovesTheBeats)
 {
-	EXPECT_FALSE(fitBeats({}));
-	EXPECT_FALSE(fitBeats({ 1.0, 1.5, 2.0 }));
+	const BeatGrid moved = changingGrid().withDownbeatAt(2.45);
+	EXPECT_NEAR(moved.secondsAt(0.0), 2.45, 1e-9) << "the beat nearest moves onto it";
+	EXPECT_NEAR(moved.barPhaseAt(2.45), 0.0, 1e-9);
+	EXPECT_NEAR(moved.bpmAt(4.05), 150.0, 1e-6) << "the tempo change moves with it";
+	EXPECT_NEAR(changingGrid().shiftedBy(0.1).beatAt(3.1), 4.0, 1e-9);
+}
+
+TEST(BeatGridTest, TheTypicalTempoIsNotSwayedByBeatsPlacedEarlyAndLate)
+{
+	std::vector<double> beats;
+	for (int beat = 0; beat < 40; ++beat)
+		beats.push_back(beat * 0.5 + (beat % 2 == 0 ? 0.012 : -0.012));
+	EXPECT_NEAR(BeatGrid(beats, 0).typicalBpm(), 120.0, 0.1);
 }
 
 }  // namespace

@@ -133,14 +133,19 @@ void expectHeardAsPromised(const Case& c, const AudioAnalysis& analysis, const s
 			break;
 		}
 	}
+	// Every track has a grid, its tempo a number; silence gets one nobody should trust.
+	const BeatGrid& grid = analysis.song.grid;
+	for (double at = 0.0; at < analysis.seconds; at += 0.5)
+		ASSERT_TRUE(std::isfinite(grid.bpmAt(at)) && std::isfinite(grid.barPhaseAt(at))) << c.name << " at " << at << " s";
 	if (c.expect == Expect::Silent) {
-		EXPECT_FALSE(analysis.grid) << c.name;
-		EXPECT_TRUE(analysis.strikes.kicks.empty()) << c.name;
+		EXPECT_LT(analysis.song.confidence, kLowConfidence) << c.name;
+		EXPECT_TRUE(analysis.kicks.empty()) << c.name;
 	}
 	if (c.expect == Expect::LikeTheGroove) {
-		ASSERT_TRUE(analysis.grid) << c.name;
-		EXPECT_NEAR(60.0 / analysis.grid->period, kGrooveBpm, 0.5) << c.name;
-		EXPECT_NEAR(analysis.grid->downbeat, cleanGroove().grid->downbeat, 0.01) << c.name;
+		const BeatGrid& clean = cleanGroove().song.grid;
+		EXPECT_NEAR(grid.typicalBpm(), kGrooveBpm, 0.5) << c.name;
+		const double downbeat = clean.secondsAt(4.0 * std::ceil(clean.beatAt(analysis.seconds / 2) / 4.0));
+		EXPECT_NEAR(std::remainder(grid.barPhaseAt(downbeat), 1.0), 0.0, 0.01) << c.name << ": a bar starts at " << downbeat << " s";
 	}
 }
 

@@ -1,7 +1,6 @@
-# A track's analysis on generated tracks: decoding, loudness, beats, the grid on the kicks, cues.
+# A track's analysis on generated tracks: decoding, loudness, onsets, beats and bars, cues.
 emberlich_test(AudioAnalysisTest LIBS emberlich_tool render_tool_run audio_fixture)
 emberlich_test(BeatGridTest LIBS emberlich_tool)
-emberlich_test(KickGridTest LIBS emberlich_tool)
 emberlich_test(TrackCuesTest LIBS emberlich_tool)
 emberlich_test(LiveAudioTest LIBS emberlich_tool audio_fixture)
 emberlich_test(HostileSoundTest LIBS emberlich_tool render_tool_run audio_fixture)

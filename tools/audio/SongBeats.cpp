@@ -1,0 +1,196 @@
+#include "tools/audio/SongBeats.h"
+
+#include "tools/audio/BarPlacement.h"
+#include "tools/audio/BeatPath.h"
+#include "tools/base/TempoLimits.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tools::audio {
+namespace {
+
+// Frames: the local mean taken from the onset strength spans this either side, so a loud
+// chorus weighs no more than a quiet verse.
+constexpr long kLocalMeanFrames = 50;
+// Frames either side of a beat where its onset's peak may be.
+constexpr long kPeakFrames = 3;
+// Seconds: a strong kick this close to a beat is the beat, placed more finely than a frame.
+constexpr double kKickSnap = 0.03;
+// Share of a full strike at which a bass transient counts as a kick.
+constexpr double kStrongKick = 0.5;
+// Beats at the ends of a track with less onset strength around them than this share of the
+// typical beat's are in silence or an intro without a pulse: the grid carries on over them.
+constexpr double kWeakBeat = 0.3;
+// A tempo given by hand is kept to: the path may hardly bend it.
+constexpr double kGivenTightness = 2000.0;
+
+float peakNear(const std::vector<float>& novelty, double seconds, long spread)
+{
+	const long centre = OnsetStrength::frameAt(seconds);
+	float peak = 0.0f;
+	for (long f = std::max(0L, centre - spread); f <= centre + spread && f < static_cast<long>(novelty.size()); ++f)
+		peak = std::max(peak, novelty[static_cast<std::size_t>(f)]);
+	return peak;
+}
+
+double median(std::vector<double> values)
+{
+	if (values.empty())
+		return 0.0;
+	const std::size_t middle = values.size() / 2;
+	std::nth_element(values.begin(), values.begin() + static_cast<long>(middle), values.end());
+	return values[middle];
+}
+
+// The path's beats without the weak ones at either end.
+std::vector<long> trimmed(const std::vector<long>& beats, const std::vector<float>& novelty)
+{
+	std::vector<double> around;
+	for (long beat : beats) {
+		const long from = std::max(0L, beat - 2);
+		const long to = std::min(static_cast<long>(novelty.size()) - 1, beat + 2);
+		around.push_back(*std::max_element(novelty.begin() + from, novelty.begin() + to + 1));
+	}
+	const double weak = kWeakBeat * median(around);
+	std::size_t first = 0;
+	std::size_t end = beats.size();
+	while (first < end && around[first] < weak)
+		++first;
+	while (end > first && around[end - 1] < weak)
+		--end;
+	return std::vector<long>(beats.begin() + static_cast<long>(first), beats.begin() + static_cast<long>(end));
+}
+
+// A beat moved onto the peak of its onset, between frames, or onto a kick close to it.
+double refined(long frame, const std::vector<float>& novelty, const std::vector<double>& kicks)
+{
+	const long frames = static_cast<long>(novelty.size());
+	long best = frame;
+	for (long f = std::max(0L, frame - kPeakFrames); f <= frame + kPeakFrames && f < frames; ++f) {
+		if (novelty[static_cast<std::size_t>(f)] > novelty[static_cast<std::size_t>(best)])
+			best = f;
+	}
+	double offset = 0.0;
+	if (best > 0 && best + 1 < frames) {
+		const double left = novelty[static_cast<std::size_t>(best - 1)];
+		const double middle = novelty[static_cast<std::size_t>(best)];
+		const double right = novelty[static_cast<std::size_t>(best + 1)];
+		const double bend = left - 2.0 * middle + right;
+		if (bend < 0.0)
+			offset = std::clamp(0.5 * (left - right) / bend, -0.5, 0.5);
+	}
+	const double seconds = OnsetStrength::secondsOf(static_cast<double>(best) + offset);
+	const auto after = std::lower_bound(kicks.begin(), kicks.end(), seconds - kKickSnap);
+	double nearest = seconds;
+	double distance = kKickSnap;
+	for (auto it = after; it != kicks.end() && *it <= seconds + kKickSnap; ++it) {
+		if (std::abs(*it - seconds) <= distance) {
+			distance = std::abs(*it - seconds);
+			nearest = *it;
+		}
+	}
+	return nearest;
+}
+
+std::vector<double> strongKicks(const std::vector<Transient>& kicks)
+{
+	const double full = fullStrike(kicks);
+	std::vector<double> strong;
+	for (const Transient& kick : kicks) {
+		if (full > 0.0 && kick.strength >= kStrongKick * full)
+			strong.push_back(kick.seconds);
+	}
+	return strong;
+}
+
+// Beats exactly `period` apart through `beats`, a bar starting where theirs do.
+BeatGrid steadyThrough(const std::vector<double>& beats, int firstInBar, double period, int beatsPerBar)
+{
+	double offset = 0.0;
+	for (double beat : beats)
+		offset += beat - std::round((beat - beats.front()) / period) * period;
+	const double origin = offset / static_cast<double>(beats.size());
+	const int toDownbeat = (beatsPerBar - firstInBar % beatsPerBar) % beatsPerBar;
+	return BeatGrid::steady(period, origin + toDownbeat * period, beatsPerBar);
+}
+
+}  // namespace
+
+std::vector<float> beatNovelty(const std::vector<OnsetFrame>& frames)
+{
+	const std::size_t count = frames.size();
+	std::vector<double> raw(count);
+	for (std::size_t i = 0; i < count; ++i)
+		raw[i] = frames[i].strength();
+	std::vector<double> sums(count + 1, 0.0);
+	for (std::size_t i = 0; i < count; ++i)
+		sums[i + 1] = sums[i] + raw[i];
+	std::vector<float> novelty(count);
+	double squares = 0.0;
+	for (std::size_t i = 0; i < count; ++i) {
+		const std::size_t from = i >= static_cast<std::size_t>(kLocalMeanFrames) ? i - kLocalMeanFrames : 0;
+		const std::size_t to = std::min(count, i + kLocalMeanFrames + 1);
+		const double mean = (sums[to] - sums[from]) / static_cast<double>(to - from);
+		novelty[i] = static_cast<float>(std::max(0.0, raw[i] - mean));
+		squares += static_cast<double>(novelty[i]) * novelty[i];
+	}
+	const double spread = count > 0 ? std::sqrt(squares / static_cast<double>(count)) : 0.0;
+	if (spread > 0.0) {
+		for (float& value : novelty)
+			value = static_cast<float>(value / spread);
+	}
+	return novelty;
+}
+
+double beatContrast(const std::vector<float>& novelty, const std::vector<double>& beats)
+{
+	if (beats.size() < 2)
+		return 0.0;
+	double on = 0.0;
+	double off = 0.0;
+	for (std::size_t i = 0; i + 1 < beats.size(); ++i) {
+		on += peakNear(novelty, beats[i], 2);
+		off += peakNear(novelty, (beats[i] + beats[i + 1]) / 2.0, 2);
+	}
+	return on + off > 0.0 ? (on - off) / (on + off) : 0.0;
+}
+
+SongBeats trackSongBeats(const std::vector<OnsetFrame>& frames, const std::vector<Transient>& kicks,
+	const BeatOptions& options)
+{
+	SongBeats song;
+	const std::vector<float> novelty = beatNovelty(frames);
+	double tightness = kBeatTightness;
+	if (options.bpm) {
+		song.curve.bpm = { *options.bpm };
+		tightness = kGivenTightness;
+	} else {
+		TempoChoice tempo = chooseTempo(novelty, options.tempos);
+		song.curve = std::move(tempo.curve);
+		song.bpmLeftOut = tempo.leftOut;
+	}
+	const double startBpm = song.curve.bpmAt(0.0);
+	song.grid = BeatGrid::steady(60.0 / startBpm, 0.0, options.beatsPerBar);
+
+	const std::vector<long> path = trimmed(beatPath(novelty, song.curve, tightness), novelty);
+	if (path.size() < 2)
+		return song;
+	const std::vector<double> kickTimes = strongKicks(kicks);
+	std::vector<double> beats;
+	for (long frame : path) {
+		const double at = refined(frame, novelty, kickTimes);
+		// Two beats moved onto one onset would make a beat of no length.
+		if (beats.empty() || at > beats.back() + 0.5 * 60.0 / kFastestBpm)
+			beats.push_back(at);
+	}
+	if (beats.size() < 2)
+		return song;
+	const int firstInBar = firstBeatInBar(beats, frames, options.beatsPerBar);
+	song.grid = options.bpm ? steadyThrough(beats, firstInBar, 60.0 / *options.bpm, options.beatsPerBar)
+							: BeatGrid(beats, firstInBar, options.beatsPerBar);
+	song.confidence = beatContrast(novelty, beats);
+	return song;
+}
+
+}  // namespace tools::audio

@@ -1,0 +1,45 @@
+#pragma once
+// The beats and bars of a whole track, from its onset strength: the tempo from its tempogram,
+// the beats as one path over the onsets, each moved onto its onset's peak (or its kick), and the
+// bars where the bass, the harmony and the backbeat put them. There is always a grid; how much
+// to trust it is a number of its own.
+
+#include "tools/audio/BeatGrid.h"
+#include "tools/audio/OnsetStrength.h"
+#include "tools/audio/TempoChoice.h"
+#include "tools/audio/Transients.h"
+
+#include <optional>
+#include <vector>
+
+namespace tools::audio {
+
+struct BeatOptions {
+	TempoRange tempos;
+	int beatsPerBar = kBeatsPerBar;
+	std::optional<double> bpm;  // given: beats exactly this far apart, placed on the onsets
+};
+
+struct SongBeats {
+	BeatGrid grid = BeatGrid::steady(0.5, 0.0);
+	TempoCurve curve;  // the tempogram's tempo through the track
+	// How much stronger the onsets are on the beats than between them: about 0.3 and up for a
+	// grid that holds, near 0 for one that does not.
+	double confidence = 0.0;
+	// The music's tempo when the range holds none of its levels.
+	std::optional<double> bpmLeftOut;
+};
+
+// Beats strong enough to move a beat onto them: the kicks of the bass band.
+SongBeats trackSongBeats(const std::vector<OnsetFrame>& frames, const std::vector<Transient>& kicks,
+	const BeatOptions& options);
+
+// The onset strength the tempo and the beats are read from, at kOnsetFramesPerSecond: the bands'
+// rises, less their local mean, in units of their spread.
+std::vector<float> beatNovelty(const std::vector<OnsetFrame>& frames);
+
+// How much more onset strength `beats` (seconds) land on than the points halfway between them,
+// as (on - off) / (on + off): 1 at best, 0 for beats that land anywhere.
+double beatContrast(const std::vector<float>& novelty, const std::vector<double>& beats);
+
+}  // namespace tools::audio
