@@ -25,8 +25,9 @@ done
 "$python" "$root/scripts/beat-corpus.py" "$corpus"
 
 # --beats-per-bar is newer than --beats: pass it only to a tool that takes it.
+help=$("$tool" analyse --help) || { echo "beat-bench: $tool analyse --help failed" >&2; exit 1; }
 bars_option=0
-if "$tool" analyse --help | grep -q -- --beats-per-bar; then
+if grep -q -- --beats-per-bar <<<"$help"; then
 	bars_option=1
 fi
 
