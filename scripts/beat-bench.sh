@@ -64,7 +64,7 @@ for meta in "$corpus"/*.meta.json; do
 	printf '%s\taubio\t%s\n' "$name" "$(took "$start" "$(now)")" >>"$results/times.tsv"
 done
 
-"$python" "$root/scripts/beat-score.py" "$corpus" "$results" "$root/build/beat-bench.tsv"
+"$python" "$root/scripts/beat-score.py" "$corpus" "$results" "$root/build/beat-bench.tsv" || failed=1
 [ "$bars_option" = 1 ] || echo "(this emberlich has no --beats-per-bar: the 3/4 tracks were analysed in bars of its own choosing)"
 echo "table as TSV: build/beat-bench.tsv; raw results: build/beat-bench/"
 exit "$failed"

@@ -14,7 +14,9 @@
 # alone, the downbeat F-measure. Beats an estimate places outside the span of the notes (a silent
 # lead-in, the release tail after the last note) are not counted against either tracker, as the
 # truth has none there. The tempo is right when the median interval between the estimate's beats
-# is within 4% of the truth's median.
+# is within 4% of the truth's median. A result that is missing or unreadable (no header, a time
+# that is not a finite number) is scored as no beats found, said on stderr, and makes the exit
+# status non-zero once the table is out.
 
 import json
 import os
@@ -40,32 +42,55 @@ def read_truth(path):
 	return numpy.array(times), numpy.array(downbeats)
 
 
-def read_ours(path):
-	"""The beats and downbeats of `emberlich analyse --beats`, or None when it wrote none."""
-	if not os.path.exists(path):
+NO_BEATS = (numpy.array([]), numpy.array([]))
+failures = []
+
+
+def unreadable(path, why):
+	"""A result that is missing or not what its tool writes counts as no beats found."""
+	print("beat-score: %s: %s; scored as no beats" % (path, why), file=sys.stderr)
+	failures.append(path)
+	return NO_BEATS
+
+
+def finite_times(texts):
+	"""The times in order, or None when one is not a finite number."""
+	try:
+		times = [float(text) for text in texts]
+	except ValueError:
 		return None
-	times, downbeats = [], []
-	with open(path) as f:
-		header = f.readline().strip()
-		if header != "seconds,downbeat":
-			return None
-		for line in f:
-			seconds, downbeat = line.strip().split(",")
-			times.append(float(seconds))
-			if downbeat == "1":
-				downbeats.append(float(seconds))
-	return numpy.array(times), numpy.array(downbeats)
+	if not all(numpy.isfinite(times)):
+		return None
+	return numpy.array(sorted(times))
+
+
+def read_ours(path):
+	"""The beats and downbeats of `emberlich analyse --beats`, or None when it wrote none or
+	wrote something else."""
+	if not os.path.exists(path):
+		return unreadable(path, "missing")
+	with open(path, errors="replace") as f:
+		lines = f.read().splitlines()
+	if not lines or lines[0] != "seconds,downbeat":
+		return unreadable(path, "no header seconds,downbeat")
+	rows = [line.split(",") for line in lines[1:] if line]
+	if any(len(row) != 2 or row[1] not in ("0", "1") for row in rows):
+		return unreadable(path, "a row is not seconds,0 or seconds,1")
+	times = finite_times(row[0] for row in rows)
+	downbeats = finite_times(row[0] for row in rows if row[1] == "1")
+	if times is None or downbeats is None:
+		return unreadable(path, "a time is not a finite number")
+	return times, downbeats
 
 
 def read_aubio(path):
 	if not os.path.exists(path):
-		return None
-	times = []
-	with open(path) as f:
-		for line in f:
-			if line.strip():
-				times.append(float(line.split()[0]))
-	return numpy.array(times), None
+		return unreadable(path, "missing")
+	with open(path, errors="replace") as f:
+		times = finite_times(line.split()[0] for line in f if line.strip())
+	if times is None:
+		return unreadable(path, "a time is not a finite number")
+	return times, None  # aubio finds no downbeats
 
 
 def read_confidence(path):
@@ -95,8 +120,6 @@ def median_bpm(times):
 
 def score(truth, estimate, meta):
 	"""The figures of one tracker on one track; None for each one it cannot have."""
-	if estimate is None:
-		return None
 	reference, reference_downbeats = truth
 	times, downbeats = estimate
 	times = within(times, meta["first_note"], meta["last_note"])
@@ -218,6 +241,8 @@ def main():
 				values.append("" if seconds is None else "%.3f" % seconds)
 			f.write("\t".join(values) + "\n")
 	os.replace(tsv + ".part", tsv)
+	if failures:
+		sys.exit("beat-score: %d results were missing or unreadable" % len(failures))
 
 
 if __name__ == "__main__":
