@@ -5,7 +5,9 @@
 # its tests (also large) come with --windows. The sanitizer build and the fuzzer (clang,
 # libFuzzer) come with --sanitize. What scripts/package.sh needs to make and check the Debian
 # package comes with --package. scripts/test.sh passes all four. apitrace, for counting the
-# plugin's GL calls (scripts/count-gl-calls.sh), comes with --trace.
+# plugin's GL calls (scripts/count-gl-calls.sh), comes with --trace. What the beat-tracking
+# benchmark (scripts/beat-bench.sh) needs to render and score its corpus (a General MIDI synth
+# and soundfont, MIDI arrangements, mido, mir_eval and aubio to compare with) comes with --beats.
 set -euo pipefail
 
 packages=(
@@ -30,6 +32,7 @@ windows=0
 sanitize=0
 package=0
 trace=0
+beats=0
 for arg in "$@"; do
 	case "$arg" in
 	--video) video=1 ;;
@@ -37,7 +40,8 @@ for arg in "$@"; do
 	--sanitize) sanitize=1 ;;
 	--package) package=1 ;;
 	--trace) trace=1 ;;
-	*) echo "usage: scripts/setup.sh [--video] [--windows] [--sanitize] [--package] [--trace]" >&2; exit 2 ;;
+	--beats) beats=1 ;;
+	*) echo "usage: scripts/setup.sh [--video] [--windows] [--sanitize] [--package] [--trace] [--beats]" >&2; exit 2 ;;
 	esac
 done
 if [ "$video" = 1 ]; then
@@ -54,6 +58,9 @@ if [ "$package" = 1 ]; then
 fi
 if [ "$trace" = 1 ]; then
 	packages+=(apitrace)
+fi
+if [ "$beats" = 1 ]; then
+	packages+=(python3 fluidsynth fluid-soundfont-gm python3-mir-eval python3-mido aubio-tools openttd-openmsx)
 fi
 
 missing=()

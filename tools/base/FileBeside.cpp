@@ -118,7 +118,7 @@ bool FileBeside::publish(std::string* error)
 	return true;
 }
 
-bool publishTogether(std::initializer_list<FileBeside*> files, std::string* error)
+bool publishTogether(const std::vector<FileBeside*>& files, std::string* error)
 {
 	for (FileBeside* file : files) {
 		if (!file->settle(error))

@@ -3,9 +3,9 @@
 // renames it into place once it is complete; a failure, a stop or a crash leaves no part of it
 // under the real name. What a killed writer left beside a name goes at the next write of it.
 
-#include <initializer_list>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace tools {
 
@@ -59,6 +59,6 @@ private:
 
 // Publishes files that belong together (a picture and its settings) once every one is settled,
 // so a full disk leaves all of the older ones as they were. False with the first error.
-bool publishTogether(std::initializer_list<FileBeside*> files, std::string* error);
+bool publishTogether(const std::vector<FileBeside*>& files, std::string* error);
 
 }  // namespace tools

@@ -1,7 +1,9 @@
 // `emberlich analyse`: what a render makes of a music track, as a picture and, frame by frame,
-// as CSV, read with the render's own audio options so it shows exactly what that render uses.
+// as CSV, read with the render's own audio options so it shows exactly what that render uses;
+// and, for a script, the beats it found, one row each.
 
 #include "tools/analyse/AnalysisPlot.h"
+#include "tools/analyse/BeatList.h"
 #include "tools/analyse/FrameTable.h"
 #include "tools/audio/TrackOverview.h"
 #include "tools/base/FileBeside.h"
@@ -17,7 +19,8 @@
 #include "tools/output/WritesOver.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
+#include <vector>
 
 namespace tools {
 namespace {
@@ -29,6 +32,7 @@ struct AnalyseOptions {
 	std::optional<float> bpm;
 	std::string output = "analysis.png";
 	std::string csv;  // empty: no table
+	std::string beats;  // empty: no list of beats
 	double fps = kDefaultFps;
 	ImageSize size = kDefaultPlotSize;
 	bool quiet = false;
@@ -68,6 +72,11 @@ OptionRows analyseRows(AnalyseOptions* options)
 		"--audio-gain), level (the Audio Level in effect), beat_phase and\n"
 		"bar_phase (0 on each beat and downbeat, below 1; empty without a grid)");
 	csv.read = readInto<std::string>(&options->csv, fileName);
+	OptionRow beats = valueRow("--beats", "FILE", "output",
+		"also a list of the beats from the start of the track to its end, after a\n"
+		"header row: seconds, and downbeat (1 on a bar's first beat, else 0);\n"
+		"the header alone when no beat was found");
+	beats.read = readInto<std::string>(&options->beats, fileName);
 	OptionRow fps = fpsRow(&options->fps,
 		"rows per second of the table (default " + numberText(options->fps) + "; 29.97 and 59.94 are the exact\n"
 		"NTSC rates, as a render takes them)");
@@ -78,7 +87,7 @@ OptionRows analyseRows(AnalyseOptions* options)
 		"that replaces the tracked tempo, as in a\n"
 		"render: the kicks still place its beats and bars, or --first-beat does");
 	bpm.group = "audio";
-	return joinRows({ { track, output, size, csv, fps, quiet }, audio::levelRows(&options->audio, {}),
+	return joinRows({ { track, output, size, csv, fps, beats, quiet }, audio::levelRows(&options->audio, {}),
 		audio::gridRows(&options->audio, {}), { bpm } });
 }
 
@@ -89,7 +98,26 @@ const char* const kAnalyseFooter =
 	"\n"
 	"examples:\n"
 	"  emberlich analyse song.mp3\n"
-	"  emberlich analyse song.mp3 --audio-band treble --bpm 124 -o song.png --csv song.csv";
+	"  emberlich analyse song.mp3 --audio-band treble --bpm 124 -o song.png --csv song.csv\n"
+	"  emberlich analyse song.mp3 --beats song-beats.csv";
+
+// A CSV file `option` writes: not over the track, and in a folder that takes it.
+bool checkTextOutput(const std::string& option, const std::string& path, const std::vector<NamedFile>& track,
+	std::string* error)
+{
+	const OutputPath text{ OutputKind::Png, path, "csv", folderOf(path) };
+	if (const std::optional<std::string> refusal = inputWrittenOver(option, text, 0, 0, track)) {
+		*error = *refusal;
+		return false;
+	}
+	return checkFolderWritable(folderOf(path), error);
+}
+
+// The beats --beats lists: the grid's, from the start of the track to its end.
+std::vector<audio::GridBeat> trackBeats(const audio::TrackOverview& overview)
+{
+	return overview.cues.grid().beatsBetween(0.0, overview.seconds());
+}
 
 // Every check that needs no decoding, so a bad name costs nothing and leaves nothing behind.
 bool checkOutputs(const AnalyseOptions& options, std::string* error)
@@ -108,18 +136,27 @@ bool checkOutputs(const AnalyseOptions& options, std::string* error)
 		*error = *refusal;
 		return false;
 	}
-	if (options.csv.empty())
-		return true;
-	if (sameFile(options.csv, options.output)) {
-		*error = "--csv: the table needs a name other than the picture's";
-		return false;
+	if (!options.csv.empty()) {
+		if (sameFile(options.csv, options.output)) {
+			*error = "--csv: the table needs a name other than the picture's";
+			return false;
+		}
+		if (!checkTextOutput("--csv", options.csv, track, error))
+			return false;
 	}
-	const OutputPath table{ OutputKind::Png, options.csv, "csv", folderOf(options.csv) };
-	if (const std::optional<std::string> refusal = inputWrittenOver("--csv", table, 0, 0, track)) {
-		*error = *refusal;
-		return false;
+	if (!options.beats.empty()) {
+		if (sameFile(options.beats, options.output)) {
+			*error = "--beats: the list needs a name other than the picture's";
+			return false;
+		}
+		if (!options.csv.empty() && sameFile(options.beats, options.csv)) {
+			*error = "--beats: the list needs a name other than the table's";
+			return false;
+		}
+		if (!checkTextOutput("--beats", options.beats, track, error))
+			return false;
 	}
-	return checkFolderWritable(folderOf(options.csv), error);
+	return true;
 }
 
 // What a render says of the samples that were not numbers, of a tempo --bpm-range left out and
@@ -156,15 +193,9 @@ public:
 		if (!overview)
 			fail(kExitUsage, error);
 		warnIfUnsure(*overview, options_);
-		if (const char* debug = std::getenv("EMBERLICH_DEBUG_BEATS")) {  // DEBUG-REMOVE
-			FILE* f = std::fopen(debug, "w");
-			for (const audio::GridBeat& b : overview->cues.grid().beatsBetween(0, overview->seconds()))
-				std::fprintf(f, "%.4f,%d\n", b.seconds, b.downbeat ? 1 : 0);
-			std::fclose(f);
-		}
-		const std::string table = writeFiles(*overview, *font);
+		const std::string others = writeFiles(*overview, *font);
 		if (!options_.quiet) {
-			std::printf("wrote %s%s: %s\n", options_.output.c_str(), table.c_str(),
+			std::printf("wrote %s%s: %s\n", options_.output.c_str(), others.c_str(),
 				audio::trackSummary(overview->file, overview->cues).c_str());
 		}
 		return kExitOk;
@@ -178,28 +209,40 @@ private:
 			fail(128 + stopSignal(), std::string("stopped by ") + stopSignalName(stopSignal()) + "; nothing was written");
 	}
 
-	// The picture and the table appear together or not at all: both are written beside their
-	// names before either takes the place of an older one. Returns the table's part of the
-	// closing line: " and FILE (N rows at R fps)", or empty without --csv.
+	// The picture, the table and the list of beats appear together or not at all: each is
+	// written beside its name before any takes the place of an older one. Returns what the
+	// closing line adds after the picture: " and FILE (N rows at R fps)" for the table, " and
+	// FILE (N beats)" for the list, or nothing.
 	std::string writeFiles(const audio::TrackOverview& overview, const LabelFont& font) const
 	{
 		std::string error;
+		std::string said;
 		FileBeside picture(options_.output, "png");
 		if (!writePngBeside(picture, plotTrack(overview, font, options_.size), &error))
 			fail(kExitFailed, error);
-		if (options_.csv.empty()) {
-			if (!picture.publish(&error))
+		std::vector<FileBeside*> files = { &picture };
+		std::optional<FileBeside> table;
+		if (!options_.csv.empty()) {
+			table.emplace(options_.csv, "csv");
+			if (!writeTextBeside(*table, audio::frameTable(overview, options_.fps), &error))
 				fail(kExitFailed, error);
-			return "";
+			files.push_back(&*table);
+			char rows[64];
+			std::snprintf(rows, sizeof rows, " (%ld rows at %g fps)", overview.framesFor(options_.fps), options_.fps);
+			said += " and " + options_.csv + rows;
 		}
-		FileBeside table(options_.csv, "csv");
-		if (!writeTextBeside(table, audio::frameTable(overview, options_.fps), &error)
-			|| !publishTogether({ &picture, &table }, &error))
+		std::optional<FileBeside> list;
+		if (!options_.beats.empty()) {
+			const std::vector<audio::GridBeat> beats = trackBeats(overview);
+			list.emplace(options_.beats, "csv");
+			if (!writeTextBeside(*list, audio::beatList(beats), &error))
+				fail(kExitFailed, error);
+			files.push_back(&*list);
+			said += " and " + options_.beats + " (" + std::to_string(beats.size()) + " beats)";
+		}
+		if (!publishTogether(files, &error))
 			fail(kExitFailed, error);
-		char rows[64];
-		std::snprintf(rows, sizeof rows, " (%ld rows at %g fps)",
-			overview.framesFor(options_.fps), options_.fps);
-		return " and " + options_.csv + rows;
+		return said;
 	}
 
 	AnalyseOptions options_;

@@ -1,6 +1,7 @@
 // `emberlich analyse`, through the built tool on generated tracks: the table follows the grid a
-// render with the same options reports, its levels follow the music, the picture marks the beats
-// where they fall, and bad command lines are refused before anything is written.
+// render with the same options reports, its levels follow the music, the picture and the list of
+// beats mark the beats where they fall, and bad command lines are refused before anything is
+// written.
 
 #include "AudioFixture.h"
 #include "RenderToolRun.h"
@@ -181,6 +182,67 @@ TEST(AnalyseCommand, TableFollowsTheGridTheRenderReports)
 	}
 }
 
+// The list of beats has every beat of the grid the analysis reports, from the start of the track
+// to its end, at the grid's tempo and with the downbeats four beats apart where the reported first
+// downbeat puts them; it is written with the picture and the table, and the closing line counts
+// its beats. A track with no grid gets the header alone.
+TEST(AnalyseCommand, BeatListHasTheGridsBeats)
+{
+	const std::string folder = scratchFolder("analyse-beats");
+	const double seconds = writeHouse(folder + "/house.wav", 0);
+	std::vector<float> tone;
+	audiofixture::appendTone(&tone, 220.0, 0.3, 1.0);
+	audiofixture::writeWav(folder + "/tone.wav", tone);
+	const std::vector<std::vector<std::string>> cases = { {}, { "--bpm", "120" }, { "--beat-offset", "0.1" },
+		{ "--csv", "table.csv" } };
+	for (const std::vector<std::string>& options : cases) {
+		std::vector<std::string> args = { "analyse", "house.wav", "--beats", "beats.csv" };
+		args.insert(args.end(), options.begin(), options.end());
+		const std::string name = options.empty() ? "tracked" : options[0];
+		const ToolRun run = runTool(args, folder);
+		ASSERT_EQ(run.exitCode, 0) << name << ": " << run.err;
+		const Grid grid = gridOf(trackReport(run.out, "house.wav"));
+		ASSERT_GT(grid.bpm, 0.0) << name << ": " << run.out;
+
+		std::ifstream file(folder + "/beats.csv");
+		std::string line;
+		std::getline(file, line);
+		EXPECT_EQ(line, "seconds,downbeat") << name;
+		const double beat = 60.0 / grid.bpm;
+		const double slack = 0.005 + 10.0 * (0.05 / grid.bpm);
+		std::vector<double> times;
+		for (; std::getline(file, line);) {
+			const std::size_t comma = line.find(',');
+			ASSERT_NE(comma, std::string::npos) << name << ": " << line;
+			ASSERT_EQ(line.size() - comma, 2u) << name << ": " << line;
+			EXPECT_EQ(line.find('.'), comma - 5) << name << ", four places: " << line;
+			const double at = std::stod(line.substr(0, comma));
+			const double bars = (at - grid.firstDownbeat) / (4.0 * beat);
+			const bool downbeat = std::fabs(bars - std::round(bars)) * 4.0 * beat < slack;
+			EXPECT_EQ(line.substr(comma + 1), downbeat ? "1" : "0") << name << ": " << line;
+			EXPECT_LT(phaseDistance(0.0, fractionOf((at - grid.firstDownbeat) / beat)), slack / beat) << name << ": " << line;
+			if (!times.empty()) {
+				EXPECT_NEAR(at - times.back(), beat, 1e-3) << name << ": " << line;
+			}
+			times.push_back(at);
+		}
+		ASSERT_FALSE(times.empty()) << name;
+		EXPECT_GE(times.front(), 0.0) << name;
+		EXPECT_LT(times.front(), beat) << name;
+		EXPECT_LE(times.back(), seconds) << name;
+		EXPECT_GT(times.back(), seconds - beat) << name;
+		EXPECT_NE(run.out.find("beats.csv (" + std::to_string(times.size()) + " beats)"), std::string::npos) << run.out;
+	}
+	EXPECT_EQ(filesIn(folder), (std::vector<std::string>{ "analysis.png", "beats.csv", "house.wav", "table.csv", "tone.wav" }));
+
+	const ToolRun none = runTool({ "analyse", "tone.wav", "--beats", "none.csv", "--quiet" }, folder);
+	ASSERT_EQ(none.exitCode, 0) << none.err;
+	std::ifstream file(folder + "/none.csv");
+	std::stringstream text;
+	text << file.rdbuf();
+	EXPECT_EQ(text.str(), "seconds,downbeat\n");
+}
+
 // Every band is silent in the lead-in and sounds with the drums; the pad and voice of a quiet
 // intro give the mid band something and the bass band, with no kick and no bass line yet, far
 // less than the drop. The gain scales every band's level as it scales Audio Level.
@@ -350,6 +412,12 @@ TEST(AnalyseCommand, BadCommandLinesAreRefused)
 		{ { "tone.wav", "--csv", "a.png", "-o", "a.png" }, "--csv: the table needs a name other than the picture's" },
 		{ { "tone.wav", "--csv", "./a.png", "-o", "a.png" }, "--csv: the table needs a name other than the picture's" },
 		{ { "tone.wav", "--csv", "./tone.wav" }, "--csv ./tone.wav would write over TRACK tone.wav" },
+		{ { "tone.wav", "--beats", "a.png", "-o", "a.png" }, "--beats: the list needs a name other than the picture's" },
+		{ { "tone.wav", "--beats", "analysis.png" }, "--beats: the list needs a name other than the picture's" },
+		{ { "tone.wav", "--beats", "t.csv", "--csv", "./t.csv" }, "--beats: the list needs a name other than the table's" },
+		{ { "tone.wav", "--beats", "./tone.wav" }, "--beats ./tone.wav would write over TRACK tone.wav" },
+		{ { "tone.wav", "--beats", "no/such/folder/b.csv" }, "no/such/folder" },
+		{ { "tone.wav", "--beats", "" }, "--beats: needs a file name" },
 		{ { "tone.wav", "--audio-band", "loud" }, "'loud' must be all, bass, mid or treble" },
 		{ { "tone.wav", "--bpm", "0" }, "'0' must be a number from 20 to 300" },
 		{ { "tone.wav", "--audio", "tone.wav" }, "unknown option '--audio'" },
@@ -370,7 +438,7 @@ TEST(AnalyseCommand, HelpListsTheRendersAudioOptions)
 {
 	const ToolRun run = runTool({ "analyse", "--help" }, scratchFolder("analyse-help"));
 	ASSERT_EQ(run.exitCode, 0) << run.err;
-	for (const char* option : { "TRACK", "--output", "--size", "--csv", "--fps", "--quiet", "--audio-gain", "--audio-band",
+	for (const char* option : { "TRACK", "--output", "--size", "--csv", "--fps", "--beats", "--quiet", "--audio-gain", "--audio-band",
 			 "--bpm-range", "--first-beat", "--beat-offset", "--bpm" })
 		EXPECT_NE(run.out.find(option), std::string::npos) << option << " in\n" << run.out;
 }
