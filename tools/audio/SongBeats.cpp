@@ -115,7 +115,30 @@ BeatGrid steadyThrough(const std::vector<double>& beats, int firstInBar, double 
 	return BeatGrid::steady(period, origin + toDownbeat * period, beatsPerBar);
 }
 
+// Seconds either side of a moment whose beats its local confidence weighs.
+constexpr double kLocalSpan = 4.0;
+
+std::vector<float> localConfidence(const std::vector<float>& novelty, const std::vector<double>& beats)
+{
+	std::vector<float> local;
+	const double seconds = static_cast<double>(novelty.size()) / kOnsetFramesPerSecond;
+	for (double at = 0.0; at < seconds; at += 1.0) {
+		const auto from = std::lower_bound(beats.begin(), beats.end(), at - kLocalSpan);
+		const auto to = std::upper_bound(beats.begin(), beats.end(), at + kLocalSpan);
+		local.push_back(static_cast<float>(beatContrast(novelty, std::vector<double>(from, to))));
+	}
+	return local;
+}
+
 }  // namespace
+
+double SongBeats::confidenceAt(double seconds) const
+{
+	if (!(seconds >= 0.0) || localConfidence.empty())
+		return 0.0;
+	const std::size_t second = static_cast<std::size_t>(seconds);
+	return second < localConfidence.size() ? localConfidence[second] : 0.0;
+}
 
 std::vector<float> beatNovelty(const std::vector<OnsetFrame>& frames)
 {
@@ -190,6 +213,7 @@ SongBeats trackSongBeats(const std::vector<OnsetFrame>& frames, const std::vecto
 	song.grid = options.bpm ? steadyThrough(beats, firstInBar, 60.0 / *options.bpm, options.beatsPerBar)
 							: BeatGrid(beats, firstInBar, options.beatsPerBar);
 	song.confidence = beatContrast(novelty, beats);
+	song.localConfidence = localConfidence(novelty, beats);
 	return song;
 }
 

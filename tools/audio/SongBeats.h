@@ -26,8 +26,13 @@ struct SongBeats {
 	// How much stronger the onsets are on the beats than between them: about 0.3 and up for a
 	// grid that holds, near 0 for one that does not.
 	double confidence = 0.0;
+	// The same, over the few seconds around each second of the track, from 0.
+	std::vector<float> localConfidence;
 	// The music's tempo when the range holds none of its levels.
 	std::optional<double> bpmLeftOut;
+
+	// The confidence around `seconds`; 0 outside the track.
+	double confidenceAt(double seconds) const;
 };
 
 // Beats strong enough to move a beat onto them: the kicks of the bass band.
