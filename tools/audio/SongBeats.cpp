@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace tools::audio {
 namespace {
@@ -140,12 +141,14 @@ double SongBeats::confidenceAt(double seconds) const
 	return second < localConfidence.size() ? localConfidence[second] : 0.0;
 }
 
-std::vector<float> beatNovelty(const std::vector<OnsetFrame>& frames)
+namespace {
+
+std::vector<float> noveltyOf(const std::vector<OnsetFrame>& frames, const std::function<double(const OnsetFrame&)>& strength)
 {
 	const std::size_t count = frames.size();
 	std::vector<double> raw(count);
 	for (std::size_t i = 0; i < count; ++i)
-		raw[i] = frames[i].strength();
+		raw[i] = strength(frames[i]);
 	std::vector<double> sums(count + 1, 0.0);
 	for (std::size_t i = 0; i < count; ++i)
 		sums[i + 1] = sums[i] + raw[i];
@@ -164,6 +167,18 @@ std::vector<float> beatNovelty(const std::vector<OnsetFrame>& frames)
 			value = static_cast<float>(value / spread);
 	}
 	return novelty;
+}
+
+}  // namespace
+
+std::vector<float> beatNovelty(const std::vector<OnsetFrame>& frames)
+{
+	return noveltyOf(frames, [](const OnsetFrame& frame) { return frame.strength(); });
+}
+
+std::vector<float> lowNovelty(const std::vector<OnsetFrame>& frames)
+{
+	return noveltyOf(frames, [](const OnsetFrame& frame) { return frame.band(OnsetBand::Low); });
 }
 
 double beatContrast(const std::vector<float>& novelty, const std::vector<double>& beats)
@@ -189,7 +204,7 @@ SongBeats trackSongBeats(const std::vector<OnsetFrame>& frames, const std::vecto
 		song.curve.bpm = { *options.bpm };
 		tightness = kGivenTightness;
 	} else {
-		TempoChoice tempo = chooseTempo(novelty, options.tempos);
+		TempoChoice tempo = chooseTempo(novelty, lowNovelty(frames), options.tempos);
 		song.curve = std::move(tempo.curve);
 		song.bpmLeftOut = tempo.leftOut;
 	}

@@ -42,6 +42,8 @@ SongBeats trackSongBeats(const std::vector<OnsetFrame>& frames, const std::vecto
 // The onset strength the tempo and the beats are read from, at kOnsetFramesPerSecond: the bands'
 // rises, less their local mean, in units of their spread.
 std::vector<float> beatNovelty(const std::vector<OnsetFrame>& frames);
+// The same of the low bands alone.
+std::vector<float> lowNovelty(const std::vector<OnsetFrame>& frames);
 
 // How much more onset strength `beats` (seconds) land on than the points halfway between them,
 // as (on - off) / (on + off): 1 at best, 0 for beats that land anywhere.

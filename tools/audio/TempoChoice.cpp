@@ -13,6 +13,12 @@
 namespace tools::audio {
 namespace {
 
+inline double tune(const char* name, double fallback)  // DEBUG-REMOVE
+{
+	const char* v = std::getenv(name);
+	return v ? std::atof(v) : fallback;
+}
+
 // Seconds of onsets a window of the tempogram hears, and how far apart windows start: long
 // enough for a slow tempo's beats to repeat a few times, short enough to follow a tempo change.
 constexpr std::size_t kWindowFrames = 8 * kOnsetFramesPerSecond;
@@ -32,7 +38,10 @@ constexpr double kLevels[] = { 0.5, 2.0 / 3.0, 1.0, 1.5, 2.0 };
 constexpr double kRangeLevels[] = { 0.25, 1.0 / 3.0, 0.5, 2.0 / 3.0, 0.75, 1.0, 4.0 / 3.0, 1.5, 2.0, 3.0, 4.0 };
 // Music that repeats at twice a level's tempo nearly as strongly as at the level itself beats
 // at the faster: a listener taps the kicks of a house track, not every other one.
-constexpr double kFasterLevelKept = 0.55;
+constexpr double kFasterLevelKept = 0.85;
+constexpr double kFasterKicksKept = 0.6;
+// A straight level is taken over a triplet one that repeats at most this much more strongly.
+constexpr double kStraightLevelKept = 0.7;
 // A window keeps a level when its salience there is at least this share of its best level's.
 constexpr double kKeptLevel = 0.5;
 // How far the curve may leave the chosen level from window to window.
@@ -45,6 +54,7 @@ struct Tempogram {
 	std::vector<double> bpms;                    // rising, kStep apart
 	std::vector<std::vector<double>> salience;   // per window, per tempo
 	std::vector<double> repeats;                 // per tempo: the autocorrelation at its beat, over all windows
+	std::vector<double> summed;                  // per lag: the autocorrelation over all windows
 	double firstCentre = 0.0;                    // seconds: the first window's middle
 };
 
@@ -92,7 +102,7 @@ std::vector<double> autocorrelation(aubio_fft_t* fft, fvec_t* in, cvec_t* spectr
 double salienceAt(const std::vector<double>& acf, double bpm)
 {
 	const double lag = lagOf(bpm);
-	return std::max(0.0, at(acf, lag) + 0.5 * at(acf, 2.0 * lag));
+	return std::max(0.0, at(acf, lag) + tune("T_COMB", 0.5) * at(acf, 2.0 * lag));
 }
 
 Tempogram tempogram(const std::vector<float>& novelty)
@@ -111,6 +121,9 @@ Tempogram tempogram(const std::vector<float>& novelty)
 		gram.firstCentre = OnsetStrength::secondsOf(static_cast<double>(window) / 2.0);
 		for (std::size_t w = 0; w < windows && window > 1; ++w) {
 			const std::vector<double> acf = autocorrelation(fft, in, spectrum, out, novelty.data() + w * kWindowHop, window);
+			gram.summed.resize(acf.size(), 0.0);
+			for (std::size_t lag = 0; lag < acf.size() && lag < gram.summed.size(); ++lag)
+				gram.summed[lag] += acf[lag];
 			std::vector<double> salience(gram.bpms.size());
 			gram.repeats.resize(gram.bpms.size(), 0.0);
 			for (std::size_t i = 0; i < gram.bpms.size(); ++i) {
@@ -129,6 +142,17 @@ Tempogram tempogram(const std::vector<float>& novelty)
 	if (out)
 		del_fvec(out);
 	return gram;
+}
+
+// How strongly the summed autocorrelation repeats at a beat of `bpm` divided into `parts`: its
+// highest point within the levels' slack of that lag.
+double repeatsAt(const std::vector<double>& summed, double bpm, double parts = 1.0)
+{
+	const double lag = lagOf(bpm) / parts;
+	double most = 0.0;
+	for (double at_ = lag / (1.0 + kLevelSlack); at_ <= lag * (1.0 + kLevelSlack); at_ += 0.25)
+		most = std::max(most, at(summed, at_));
+	return most;
 }
 
 std::size_t indexOf(const Tempogram& gram, double bpm)
@@ -244,14 +268,15 @@ double TempoCurve::bpmAt(double seconds) const
 
 double tempoPrior(double bpm)
 {
-	const double octaves = std::log2(bpm / kPriorCentreBpm) / kPriorOctaves;
+	const double octaves = std::log2(bpm / tune("T_CENTRE", kPriorCentreBpm)) / tune("T_SIGMA", kPriorOctaves);
 	return std::exp(-0.5 * octaves * octaves);
 }
 
-TempoChoice chooseTempo(const std::vector<float>& novelty, const TempoRange& range)
+TempoChoice chooseTempo(const std::vector<float>& novelty, const std::vector<float>& lowNovelty, const TempoRange& range)
 {
 	TempoChoice choice;
 	const Tempogram gram = tempogram(novelty);
+	const Tempogram low = tempogram(lowNovelty);
 	if (gram.salience.empty()) {
 		choice.bpm = std::clamp(kPriorCentreBpm, range.slowest, range.fastest);
 		choice.curve.bpm = { choice.bpm };
@@ -274,18 +299,37 @@ TempoChoice chooseTempo(const std::vector<float>& novelty, const TempoRange& ran
 	Level best;
 	for (double multiple : kLevels) {
 		const Level level = scoreLevel(gram, total, base * multiple, base);
+		if (std::getenv("EMBERLICH_DEBUG_TEMPO"))  // DEBUG-REMOVE
+			std::fprintf(stderr, "base %.1f level %.1f score %.3f prior %.2f total %.2f\n", base, level.bpm, level.score, tempoPrior(level.bpm), total[indexOf(gram, level.bpm)]);
 		if (level.score > best.score || best.bpm == 0.0)
 			best = level;
 	}
-	// The fastest level the music keeps nearly as strongly, within the range.
+	// A level that hears the music's eighths as triplets, where three-halves or two-thirds of it
+	// hears them straight and repeats nearly as strongly, is a beat that accents every third
+	// eighth: the straight one is the beat.
+	const auto triple = [&gram](double bpm) { return repeatsAt(gram.summed, bpm, 3.0) > repeatsAt(gram.summed, bpm, 2.0); };
+	if (triple(best.bpm)) {
+		for (double ratio : { 1.5, 2.0 / 3.0 }) {
+			const std::size_t other = peakNear(gram, total, best.bpm * ratio, kLevelSlack);
+			if (range.holds(gram.bpms[other]) && !triple(gram.bpms[other])
+				&& total[other] >= tune("T_STRAIGHT", kStraightLevelKept) * total[indexOf(gram, best.bpm)]) {
+				best = { gram.bpms[other], 0.0 };
+				break;
+			}
+		}
+	}
+	// The fastest level the music keeps nearly as strongly, within the range: in all its onsets,
+	// or in the kick drums and bass alone.
 	for (;;) {
-		const std::size_t here = peakNear(gram, gram.repeats, best.bpm, kLevelSlack);
-		const std::size_t faster = peakNear(gram, gram.repeats, best.bpm * 2.0, kLevelSlack);
+		const double faster = gram.bpms[peakNear(gram, total, best.bpm * 2.0, kLevelSlack)];
+		const double all = repeatsAt(gram.summed, faster) / std::max(1e-9, repeatsAt(gram.summed, best.bpm));
+		const double kicks = repeatsAt(low.summed, faster) / std::max(1e-9, repeatsAt(low.summed, best.bpm));
 		if (std::getenv("EMBERLICH_DEBUG_TEMPO"))  // DEBUG-REMOVE
-			std::fprintf(stderr, "level %.1f repeats %.3f faster %.1f repeats %.3f\n", gram.bpms[here], gram.repeats[here], gram.bpms[faster], gram.repeats[faster]);
-		if (!range.holds(gram.bpms[faster]) || !(gram.repeats[faster] >= kFasterLevelKept * gram.repeats[here]) || faster == here)
+			std::fprintf(stderr, "level %.1f faster %.1f all %.3f kicks %.3f\n", best.bpm, faster, all, kicks);
+		if (!range.holds(faster) || faster <= best.bpm * 1.5
+			|| !(all >= tune("T_KAPPA", kFasterLevelKept) || kicks >= tune("T_KAPPAL", kFasterKicksKept)))
 			break;
-		best = { gram.bpms[faster], 0.0 };
+		best = { faster, 0.0 };
 	}
 	if (!range.holds(best.bpm)) {
 		// The range is a window on the levels: the best of the music's levels inside it.

@@ -40,8 +40,9 @@ struct TempoChoice {
 	double clarity = 0.0;
 };
 
-// `novelty` is the onset strength at kOnsetFramesPerSecond, its local mean taken away.
-TempoChoice chooseTempo(const std::vector<float>& novelty, const TempoRange& range);
+// `novelty` is the onset strength at kOnsetFramesPerSecond, its local mean taken away;
+// `lowNovelty` the same of the low bands alone, where the kick drum and the bass keep the beat.
+TempoChoice chooseTempo(const std::vector<float>& novelty, const std::vector<float>& lowNovelty, const TempoRange& range);
 
 // How likely a listener is to tap at `bpm`: 1 near the middle of dance and pop tempi, less
 // an octave either side.
