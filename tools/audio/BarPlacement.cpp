@@ -12,10 +12,16 @@ namespace {
 constexpr long kStrikeFrames = 3;
 // How much each sign of a downbeat counts.
 constexpr double kLowWeight = 1.0;
-constexpr double kChangeWeight = 1.0;
+constexpr double kChangeWeight = 0.5;
 constexpr double kBackbeatWeight = 0.5;
-// Music starts on a bar more often than not: a nudge that decides only a tie.
-constexpr double kStartsABar = 0.15;
+// Music starts on a bar more often than not: a nudge that decides where the rest is unclear.
+constexpr double kStartsABar = 1.0;
+// Share of the typical beat's low-band strike that makes a beat's a kick or a bass note.
+constexpr double kStrongLow = 0.5;
+// Seconds: a kick this close to a beat is on it.
+constexpr double kOnTheKick = 0.05;
+// Share of the beats with a kick on them that makes a track four on the floor.
+constexpr double kFourOnTheFloor = 0.8;
 
 long frameOf(double seconds)
 {
@@ -69,9 +75,24 @@ double shareAt(const std::vector<double>& values, int position, int beatsPerBar,
 	return count > 0 && all > 0.0 ? sum / static_cast<double>(count) / all : 1.0;
 }
 
+// The share of the beats from the first kick on that have a kick on them.
+double onTheKicks(const std::vector<double>& beats, const std::vector<double>& kicks)
+{
+	long from = 0, on = 0;
+	for (double beat : beats) {
+		if (beat < kicks.front() - kOnTheKick)
+			continue;
+		++from;
+		const auto near = std::lower_bound(kicks.begin(), kicks.end(), beat - kOnTheKick);
+		on += near != kicks.end() && *near <= beat + kOnTheKick ? 1 : 0;
+	}
+	return from > 0 ? static_cast<double>(on) / static_cast<double>(from) : 0.0;
+}
+
 }  // namespace
 
-int firstBeatInBar(const std::vector<double>& beats, const std::vector<OnsetFrame>& frames, int beatsPerBar)
+int firstBeatInBar(const std::vector<double>& beats, const std::vector<OnsetFrame>& frames, int beatsPerBar,
+	const std::vector<double>& kicks)
 {
 	if (beats.size() < static_cast<std::size_t>(beatsPerBar) * 2 || beatsPerBar < 2)
 		return 0;
@@ -83,11 +104,26 @@ int firstBeatInBar(const std::vector<double>& beats, const std::vector<OnsetFram
 		if (i > 0 && i + 1 < beats.size()) {
 			const std::vector<double> before = timbreBetween(frames, beats[i - 1], beats[i]);
 			const std::vector<double> after = timbreBetween(frames, beats[i], beats[i + 1]);
-			for (std::size_t b = 0; b < kTimbreBands; ++b)
+			static const std::size_t bands = std::getenv("T_CB") ? std::atoi(std::getenv("T_CB")) : kTimbreBands;  // DEBUG-REMOVE
+			for (std::size_t b = 0; b < bands; ++b)
 				distance += std::abs(after[b] - before[b]);
 		}
 		change.push_back(distance);
 	}
+	// Music starts on a bar more often than not. Where a kick drum strikes nearly every beat (four
+	// on the floor), the first kick is the likeliest first downbeat, whatever an intro did before
+	// it; elsewhere the first beat with a low strike as strong as most.
+	std::size_t firstStrong = 0;
+	if (!kicks.empty() && onTheKicks(beats, kicks) >= kFourOnTheFloor) {
+		firstStrong = static_cast<std::size_t>(std::lower_bound(beats.begin(), beats.end(), kicks.front() - kOnTheKick) - beats.begin());
+		firstStrong = std::min(firstStrong, beats.size() - 1);
+	} else {
+		std::vector<double> sorted = low;
+		std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+		while (firstStrong + 1 < low.size() && low[firstStrong] < kStrongLow * sorted[sorted.size() / 2])
+			++firstStrong;
+	}
+	const int startPhase = static_cast<int>(firstStrong % static_cast<std::size_t>(beatsPerBar));
 	// phase: the index, mod the bar, of the beats that start bars.
 	int bestPhase = 0;
 	double bestScore = 0.0;
@@ -97,8 +133,11 @@ int firstBeatInBar(const std::vector<double>& beats, const std::vector<OnsetFram
 			backbeat = (shareAt(mid, 1, 4, phase) + shareAt(mid, 3, 4, phase) - shareAt(mid, 0, 4, phase) - shareAt(mid, 2, 4, phase)) / 2.0;
 		else
 			backbeat = (shareAt(mid, 1, beatsPerBar, phase) + shareAt(mid, 2, beatsPerBar, phase)) / 2.0 - shareAt(mid, 0, beatsPerBar, phase);
-		const double score = kLowWeight * shareAt(low, 0, beatsPerBar, phase) + kChangeWeight * shareAt(change, 0, beatsPerBar, phase)
-			+ kBackbeatWeight * backbeat + (phase == 0 ? kStartsABar : 0.0);
+		static const double wc = std::getenv("T_WC") ? std::atof(std::getenv("T_WC")) : kChangeWeight;  // DEBUG-REMOVE
+		static const double ws = std::getenv("T_WS") ? std::atof(std::getenv("T_WS")) : kStartsABar;  // DEBUG-REMOVE
+		static const double wb = std::getenv("T_WB") ? std::atof(std::getenv("T_WB")) : kBackbeatWeight;  // DEBUG-REMOVE
+		const double score = kLowWeight * shareAt(low, 0, beatsPerBar, phase) + wc * shareAt(change, 0, beatsPerBar, phase)
+			+ wb * backbeat + (phase == startPhase ? ws : 0.0);
 		if (std::getenv("EMBERLICH_DEBUG_BARS"))  // DEBUG-REMOVE
 			std::fprintf(stderr, "phase %d low %.3f change %.3f backbeat %.3f score %.3f\n", phase, shareAt(low, 0, beatsPerBar, phase), shareAt(change, 0, beatsPerBar, phase), backbeat, score);
 		if (phase == 0 || score > bestScore) {

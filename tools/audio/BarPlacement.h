@@ -9,7 +9,8 @@
 namespace tools::audio {
 
 // Where in its bar of `beatsPerBar` the first of `beats` (seconds, rising) falls: 0 when it
-// starts a bar.
-int firstBeatInBar(const std::vector<double>& beats, const std::vector<OnsetFrame>& frames, int beatsPerBar);
+// starts a bar. `kicks` are the strong kick drums heard (seconds, rising).
+int firstBeatInBar(const std::vector<double>& beats, const std::vector<OnsetFrame>& frames, int beatsPerBar,
+	const std::vector<double>& kicks);
 
 }  // namespace tools::audio

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 namespace tools::audio {
@@ -173,7 +174,9 @@ std::vector<float> noveltyOf(const std::vector<OnsetFrame>& frames, const std::f
 
 std::vector<float> beatNovelty(const std::vector<OnsetFrame>& frames)
 {
-	return noveltyOf(frames, [](const OnsetFrame& frame) { return frame.strength(); });
+	static const double wl = std::getenv("T_WLOW") ? std::atof(std::getenv("T_WLOW")) : 1.0;  // DEBUG-REMOVE
+	static const double wh = std::getenv("T_WHIGH") ? std::atof(std::getenv("T_WHIGH")) : 0.5;  // DEBUG-REMOVE
+	return noveltyOf(frames, [](const OnsetFrame& frame) { return wl * frame.band(OnsetBand::Low) + frame.band(OnsetBand::Mid) + wh * frame.band(OnsetBand::High); });
 }
 
 std::vector<float> lowNovelty(const std::vector<OnsetFrame>& frames)
@@ -224,7 +227,7 @@ SongBeats trackSongBeats(const std::vector<OnsetFrame>& frames, const std::vecto
 	}
 	if (beats.size() < 2)
 		return song;
-	const int firstInBar = firstBeatInBar(beats, frames, options.beatsPerBar);
+	const int firstInBar = firstBeatInBar(beats, frames, options.beatsPerBar, kickTimes);
 	song.grid = options.bpm ? steadyThrough(beats, firstInBar, 60.0 / *options.bpm, options.beatsPerBar)
 							: BeatGrid(beats, firstInBar, options.beatsPerBar);
 	song.confidence = beatContrast(novelty, beats);

@@ -304,33 +304,39 @@ TempoChoice chooseTempo(const std::vector<float>& novelty, const std::vector<flo
 		if (level.score > best.score || best.bpm == 0.0)
 			best = level;
 	}
-	// A level that hears the music's eighths as triplets, where three-halves or two-thirds of it
-	// hears them straight and repeats nearly as strongly, is a beat that accents every third
-	// eighth: the straight one is the beat.
-	const auto triple = [&gram](double bpm) { return repeatsAt(gram.summed, bpm, 3.0) > repeatsAt(gram.summed, bpm, 2.0); };
-	if (triple(best.bpm)) {
-		for (double ratio : { 1.5, 2.0 / 3.0 }) {
-			const std::size_t other = peakNear(gram, total, best.bpm * ratio, kLevelSlack);
-			if (range.holds(gram.bpms[other]) && !triple(gram.bpms[other])
-				&& total[other] >= tune("T_STRAIGHT", kStraightLevelKept) * total[indexOf(gram, best.bpm)]) {
-				best = { gram.bpms[other], 0.0 };
-				break;
+	const auto levelWithin = [&](const TempoRange& window) {
+		Level level = best;
+		// A level that hears the music's eighths as triplets, where three-halves or two-thirds of it
+		// hears them straight and repeats nearly as strongly, is a beat that accents every third
+		// eighth: the straight one is the beat.
+		const auto triple = [&gram](double bpm) { return repeatsAt(gram.summed, bpm, 3.0) > repeatsAt(gram.summed, bpm, 2.0); };
+		if (triple(level.bpm)) {
+			for (double ratio : { 1.5, 2.0 / 3.0, 0.75, 4.0 / 3.0 }) {
+				const std::size_t other = peakNear(gram, total, level.bpm * ratio, kLevelSlack);
+				if (window.holds(gram.bpms[other]) && !triple(gram.bpms[other])
+					&& total[other] >= tune("T_STRAIGHT", kStraightLevelKept) * total[indexOf(gram, level.bpm)]) {
+					level = { gram.bpms[other], 0.0 };
+					break;
+				}
 			}
 		}
-	}
-	// The fastest level the music keeps nearly as strongly, within the range: in all its onsets,
-	// or in the kick drums and bass alone.
-	for (;;) {
-		const double faster = gram.bpms[peakNear(gram, total, best.bpm * 2.0, kLevelSlack)];
-		const double all = repeatsAt(gram.summed, faster) / std::max(1e-9, repeatsAt(gram.summed, best.bpm));
-		const double kicks = repeatsAt(low.summed, faster) / std::max(1e-9, repeatsAt(low.summed, best.bpm));
-		if (std::getenv("EMBERLICH_DEBUG_TEMPO"))  // DEBUG-REMOVE
-			std::fprintf(stderr, "level %.1f faster %.1f all %.3f kicks %.3f\n", best.bpm, faster, all, kicks);
-		if (!range.holds(faster) || faster <= best.bpm * 1.5
-			|| !(all >= tune("T_KAPPA", kFasterLevelKept) || kicks >= tune("T_KAPPAL", kFasterKicksKept)))
-			break;
-		best = { faster, 0.0 };
-	}
+		// The fastest level the music keeps nearly as strongly, within the range: in all its onsets,
+		// or in the kick drums and bass alone.
+		for (;;) {
+			const double faster = gram.bpms[peakNear(gram, total, level.bpm * 2.0, kLevelSlack)];
+			const double all = repeatsAt(gram.summed, faster) / std::max(1e-9, repeatsAt(gram.summed, level.bpm));
+			const double kicks = repeatsAt(low.summed, faster) / std::max(1e-9, repeatsAt(low.summed, level.bpm));
+			if (std::getenv("EMBERLICH_DEBUG_TEMPO"))  // DEBUG-REMOVE
+				std::fprintf(stderr, "level %.1f faster %.1f all %.3f kicks %.3f\n", level.bpm, faster, all, kicks);
+			if (!window.holds(faster) || faster <= level.bpm * 1.5
+				|| !(all >= tune("T_KAPPA", kFasterLevelKept) || kicks >= tune("T_KAPPAL", kFasterKicksKept)))
+				break;
+			level = { faster, 0.0 };
+		}
+		return level;
+	};
+	const Level likeliestLevel = best;
+	best = levelWithin(range);
 	if (!range.holds(best.bpm)) {
 		// The range is a window on the levels: the best of the music's levels inside it.
 		Level inRange;
@@ -345,7 +351,8 @@ TempoChoice chooseTempo(const std::vector<float>& novelty, const std::vector<flo
 		}
 		if (inRange.bpm == 0.0) {
 			// No level of the music in range: the tempo in it that repeats best.
-			choice.leftOut = best.bpm;
+			best = likeliestLevel;
+			choice.leftOut = levelWithin(TempoRange{}).bpm;
 			std::size_t top = indexOf(gram, range.slowest);
 			for (std::size_t i = top; i < total.size() && gram.bpms[i] <= range.fastest * 1.001; ++i) {
 				if (total[i] > total[top])

@@ -383,3 +383,21 @@ TEST(TrackDecode, FilesThatAreNotSoundAreNamedInTheError)
 }
 
 }  // namespace
+namespace {
+TEST(DebugTemp, NoClaps)  // DEBUG-REMOVE
+{
+	audiofixture::HouseTrack track;
+	track.leadIn = 1.3;
+	track.drumSeconds = 12.0;
+	track.claps = false;
+	const std::vector<float> samples = audiofixture::houseTrack(track);
+	AudioAnalyser analyser(AudioBand::Bass, audiofixture::kRate);
+	analyser.feed(samples.data(), samples.size());
+	const AudioAnalysis analysis = analyser.finish();
+	const std::vector<double> kicks = audiofixture::houseKicks(track);
+	std::printf("first kick %.3f, beats:", kicks[0]);
+	for (int i = 0; i < 8; ++i)
+		std::printf(" %.3f", analysis.song.grid.beats()[i]);
+	std::printf("\nbeat at first kick %.3f\n", analysis.song.grid.beatAt(kicks[0]));
+}
+}  // namespace
