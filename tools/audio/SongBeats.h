@@ -23,8 +23,9 @@ struct BeatOptions {
 struct SongBeats {
 	BeatGrid grid = BeatGrid::steady(0.5, 0.0);
 	TempoCurve curve;  // the tempogram's tempo through the track
-	// How much stronger the onsets are on the beats than between them: about 0.3 and up for a
-	// grid that holds, near 0 for one that does not.
+	// How much more onset strength the beats carry than the strongest of the places between them
+	// where a grid on the wrong phase or level would beat (a quarter, a third, a half, two
+	// thirds, three quarters of the way): 1 at best, near 0 or below for a grid that does not hold.
 	double confidence = 0.0;
 	// The same, over the few seconds around each second of the track, from 0.
 	std::vector<float> localConfidence;
@@ -45,8 +46,8 @@ std::vector<float> beatNovelty(const std::vector<OnsetFrame>& frames);
 // The same of the low bands alone.
 std::vector<float> lowNovelty(const std::vector<OnsetFrame>& frames);
 
-// How much more onset strength `beats` (seconds) land on than the points halfway between them,
-// as (on - off) / (on + off): 1 at best, 0 for beats that land anywhere.
+// SongBeats::confidence of `beats` (seconds): 1 - (the strongest off-beat place's onset
+// strength) / (the beats'), from -1 to 1.
 double beatContrast(const std::vector<float>& novelty, const std::vector<double>& beats);
 
 }  // namespace tools::audio

@@ -352,7 +352,8 @@ TempoChoice chooseTempo(const std::vector<float>& novelty, const std::vector<flo
 		if (inRange.bpm == 0.0) {
 			// No level of the music in range: the tempo in it that repeats best.
 			best = likeliestLevel;
-			choice.leftOut = levelWithin(TempoRange{}).bpm;
+			const double natural = levelWithin(TempoRange{}).bpm;
+			choice.leftOut = refinedBpm(gram, total, peakNear(gram, total, natural, kLevelSlack));
 			std::size_t top = indexOf(gram, range.slowest);
 			for (std::size_t i = top; i < total.size() && gram.bpms[i] <= range.fastest * 1.001; ++i) {
 				if (total[i] > total[top])

@@ -59,7 +59,7 @@ std::optional<std::string> TrackReading::tempoWarning() const
 		return std::nullopt;
 	char text[200];
 	std::snprintf(text, sizeof text,
-		"the beat tracker is unsure of this track's tempo (confidence %.2f, below %.1f): "
+		"the beat tracker is unsure of this track's beats (confidence %.2f, below %.2f): "
 		"check the beats, and give --bpm and --first-beat if they are off",
 		analysis.song.confidence, kLowConfidence);
 	return std::string(text);

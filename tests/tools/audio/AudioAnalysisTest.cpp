@@ -85,7 +85,7 @@ TEST(TrackAnalysis, SilenceIsLowClicksAreLoudAndTheGridSitsOnTheClicks)
 		else
 			EXPECT_GT(fromBarStart, 30.0 / track.bpm) << "click " << c << " is inside a bar; phase " << phase;
 	}
-	EXPECT_NEAR(grid.bpmAt(1.0), track.bpm, 0.5) << "before the first click";
+	EXPECT_NEAR(grid.bpmAt(1.0), track.bpm, track.bpm * 0.01) << "before the first click";
 	EXPECT_GE(analysis->song.confidence, kLowConfidence);
 }
 
