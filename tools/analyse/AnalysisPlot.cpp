@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <utility>
 #include <vector>
 
 namespace tools {
@@ -23,7 +22,7 @@ constexpr float kDownbeatLineAlpha = 0.38f;
 // Beats closer than this many pixels would grey the lanes over; only bars are drawn through them.
 constexpr int kClosestBeatLines = 6;
 constexpr float kLevelFillAlpha = 0.45f;
-// The mark of the confidence below which a render warns: seen, but behind the level.
+// The mark of the confidence below which a render warns: faint, the level showing through it.
 constexpr float kThresholdAlpha = 0.55f;
 constexpr int kThresholdDash = 4;  // pixels drawn, then as many left
 // The share of the tempo lane left above the fastest tempo and below the slowest.
@@ -178,10 +177,20 @@ void drawConfidence(RgbaImage* image, const PlotLayout& layout, const audio::Son
 		fill(image, x, y, std::min(x + kThresholdDash, layout.right), y + 1, kText, kThresholdAlpha);
 }
 
-// The tempo lane's vertical scale: the slowest and fastest tempo shown, a little inside the lane.
-struct TempoScale {
+// The slowest and fastest tempo within a column, or over the track; 0 where the grid gave none.
+struct TempoSpan {
 	double slowest = 0.0;
 	double fastest = 0.0;
+
+	void take(double bpm)
+	{
+		slowest = fastest > 0.0 ? std::min(slowest, bpm) : bpm;
+		fastest = std::max(fastest, bpm);
+	}
+};
+
+// The tempo lane's vertical scale: the slowest and fastest tempo shown, a little inside the lane.
+struct TempoScale : TempoSpan {
 	bool steady() const { return fastest - slowest < kSteadyBpm; }
 	// The row showing `bpm` in `lane`; a steady tempo runs through the middle.
 	int rowOf(const LaneSpan& lane, double bpm) const
@@ -196,42 +205,39 @@ struct TempoScale {
 };
 
 // The slowest and fastest tempo the grid reads within each column.
-std::vector<std::pair<double, double>> columnTempi(const PlotLayout& layout, const audio::BeatGrid& grid)
+std::vector<TempoSpan> columnTempi(const PlotLayout& layout, const audio::BeatGrid& grid)
 {
-	std::vector<std::pair<double, double>> tempi;
+	std::vector<TempoSpan> tempi;
 	for (int x = layout.left; x < layout.right; ++x) {
 		const double from = layout.columnStart(x);
 		const double to = layout.columnStart(x + 1);
 		const int readings = std::max(1, static_cast<int>(std::ceil((to - from) / kTempoReadStep)));
-		double slowest = 0.0;
-		double fastest = 0.0;
+		TempoSpan span;
 		for (int at = 0; at < readings; ++at) {
 			const double bpm = grid.bpmAt(from + (to - from) * (at + 0.5) / readings);
-			if (!std::isfinite(bpm))
-				continue;
-			slowest = fastest > 0.0 ? std::min(slowest, bpm) : bpm;
-			fastest = std::max(fastest, bpm);
+			if (std::isfinite(bpm) && bpm > 0.0)
+				span.take(bpm);
 		}
-		tempi.emplace_back(slowest, fastest);
+		tempi.push_back(span);
 	}
 	return tempi;
 }
 
-TempoScale tempoScale(const std::vector<std::pair<double, double>>& tempi)
+TempoScale tempoScale(const std::vector<TempoSpan>& tempi)
 {
 	TempoScale scale;
-	for (const auto& [slowest, fastest] : tempi) {
-		if (fastest <= 0.0)
-			continue;
-		scale.slowest = scale.fastest > 0.0 ? std::min(scale.slowest, slowest) : slowest;
-		scale.fastest = std::max(scale.fastest, fastest);
+	for (const TempoSpan& column : tempi) {
+		if (column.fastest > 0.0) {
+			scale.take(column.slowest);
+			scale.take(column.fastest);
+		}
 	}
 	return scale;
 }
 
 // A line two pixels thick, each column joined to the one before, so a tempo that steps reads
 // as a step and one that wavers within a column as a thicker stretch.
-void drawTempo(RgbaImage* image, const PlotLayout& layout, const std::vector<std::pair<double, double>>& tempi,
+void drawTempo(RgbaImage* image, const PlotLayout& layout, const std::vector<TempoSpan>& tempi,
 	const TempoScale& scale)
 {
 	const LaneSpan& lane = layout.lane(PlotLane::Tempo);
@@ -239,13 +245,13 @@ void drawTempo(RgbaImage* image, const PlotLayout& layout, const std::vector<std
 	int previousHigh = -1;
 	int previousLow = -1;
 	for (int x = layout.left; x < layout.right; ++x) {
-		const auto [slowest, fastest] = tempi[static_cast<std::size_t>(x - layout.left)];
-		if (fastest <= 0.0) {
+		const TempoSpan& column = tempi[static_cast<std::size_t>(x - layout.left)];
+		if (column.fastest <= 0.0) {
 			previousHigh = -1;
 			continue;
 		}
-		int high = scale.rowOf(lane, fastest);
-		int low = scale.rowOf(lane, slowest);
+		const int high = scale.rowOf(lane, column.fastest);
+		const int low = scale.rowOf(lane, column.slowest);
 		const int drawnHigh = previousHigh < 0 ? high : std::min(high, previousLow);
 		const int drawnLow = previousHigh < 0 ? low : std::max(low, previousHigh);
 		fill(image, x, drawnHigh, x + 1, drawnLow + 2, colour);
@@ -276,7 +282,10 @@ int drawTempoAxis(RgbaImage* image, const PlotLayout& layout, const LabelFont& f
 	const int figures = layout.labelPixels * 3 / 4;
 	int widest = 0;
 	int lowestBaseline = lane.top - 1;
-	for (double bpm : scale.steady() ? std::vector<double>{ scale.fastest } : std::vector<double>{ scale.fastest, scale.slowest }) {
+	std::vector<double> marked = { scale.fastest };
+	if (!scale.steady())
+		marked.push_back(scale.slowest);
+	for (double bpm : marked) {
 		const int y = scale.rowOf(lane, bpm);
 		const int baseline = std::clamp(y + figures / 2, lane.top + figures, lane.bottom - 1);
 		// Two numbers that would run into each other: the slowest is left out.
@@ -379,7 +388,8 @@ void drawLaneLabels(RgbaImage* image, const PlotLayout& layout, const LabelFont&
 		const std::string detail = laneDetail(which, inEffect);
 		const bool twoLines = !detail.empty() && lane.bottom - lane.top > font.lineHeight() * 2;
 		const int shift = twoLines ? font.lineHeight() / 2 : 0;
-		const int room = which == PlotLane::Tempo ? std::min(width, layout.left - tempoAxis - x - layout.labelPixels / 3) : width;
+		const int room =
+			which == PlotLane::Tempo ? std::min(width, layout.left - tempoAxis - x - layout.labelPixels / 3) : width;
 		font.draw(image, x, baseline - shift, kLaneLooks[at].label, kLaneLooks[at].colour, room);
 		if (twoLines)
 			font.draw(image, x, baseline + shift, detail, kLaneLooks[at].colour, room);
@@ -448,7 +458,7 @@ RgbaImage plotTrack(const audio::TrackOverview& overview, const LabelFont& font,
 	drawWaveform(&image, layout, overview.waveform, kLaneLooks[0].colour);
 	for (PlotLane lane : { PlotLane::Bass, PlotLane::Mid, PlotLane::Treble, PlotLane::Level })
 		drawLevel(&image, layout, overview, lane);
-	const std::vector<std::pair<double, double>> tempi = columnTempi(layout, overview.cues.grid());
+	const std::vector<TempoSpan> tempi = columnTempi(layout, overview.cues.grid());
 	const TempoScale scale = tempoScale(tempi);
 	drawTempo(&image, layout, tempi, scale);
 	const int tempoAxis = drawTempoAxis(&image, layout, font, scale);
