@@ -1,7 +1,8 @@
 #pragma once
 // The picture `emberlich analyse` draws of a track: a title line with what was found, the beat
-// grid as ticks (downbeats taller), the waveform, the level of the bass, mid and treble bands
-// and the Audio Level a render sends, each in its own lane and colour over one time axis.
+// grid as ticks (downbeats taller), the waveform, the level of the bass, mid and treble bands,
+// the Audio Level a render sends, the grid's tempo as it changes and how sure the tracker is of
+// it, each in its own lane and colour over one time axis.
 
 #include "tools/audio/TrackOverview.h"
 #include "tools/base/ImageSize.h"
@@ -18,8 +19,8 @@ namespace tools {
 constexpr int kMinPlotWidth = 320;
 constexpr int kMinPlotHeight = 200;
 
-enum class PlotLane { Waveform, Bass, Mid, Treble, Level };
-constexpr std::size_t kPlotLanes = 5;
+enum class PlotLane { Waveform, Bass, Mid, Treble, Level, Tempo, Confidence };
+constexpr std::size_t kPlotLanes = 7;
 
 struct LaneSpan {
 	int top = 0;     // first row

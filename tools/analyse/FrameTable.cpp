@@ -21,8 +21,9 @@ std::string frameTable(const TrackOverview& overview, double fps)
 	std::string table = "seconds";
 	for (AudioBand band : kShownBands)
 		table += std::string(",") + audioBandName(band);
-	table += ",level,beat_phase,bar_phase\n";
+	table += ",level,beat_phase,bar_phase,bpm,confidence\n";
 	const BeatGrid& grid = overview.cues.grid();
+	const SongBeats& song = overview.cues.analysis().song;
 	const long frames = overview.framesFor(fps);
 	char cell[32];
 	for (long frame = 0; frame < frames; ++frame) {
@@ -37,6 +38,10 @@ std::string frameTable(const TrackOverview& overview, double fps)
 		table += cell;
 		std::snprintf(cell, sizeof cell, ",%.4f,%.4f", phaseCell(grid.beatPhaseAt(seconds)),
 			phaseCell(grid.barPhaseAt(seconds)));
+		table += cell;
+		// Below 0 the beats land less on the onsets than between them: no surer than at 0.
+		std::snprintf(cell, sizeof cell, ",%.2f,%.2f", grid.bpmAt(seconds),
+			std::clamp(song.confidenceAt(seconds), 0.0, 1.0));
 		table += cell;
 		table += '\n';
 	}

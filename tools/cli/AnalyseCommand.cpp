@@ -58,8 +58,9 @@ OptionRows analyseRows(AnalyseOptions* options)
 	track.required = true;
 	OptionRow output = valueRow("-o,--output", "OUT.png", "output",
 		"the picture (default " + options->output + "): the waveform, the levels of the\n"
-		"bass, mid and treble bands and the Audio Level in effect, under the\n"
-		"beat grid (downbeats taller), with the tempo found in its title line");
+		"bass, mid and treble bands, the Audio Level in effect, the grid's tempo\n"
+		"and the tracker's confidence, under the beat grid (downbeats taller),\n"
+		"with the tempo found in its title line");
 	output.read = readInto<std::string>(&options->output, fileName);
 	OptionRow size = valueRow("--size", "WxH", "output",
 		"size of the picture in pixels (default " + sizeText(options->size) + ", at least "
@@ -70,7 +71,9 @@ OptionRows analyseRows(AnalyseOptions* options)
 		"frame's own time k / fps as a render reads it: seconds, the level of\n"
 		"each band (bass, mid, treble, all, as --audio-band would make it, with\n"
 		"--audio-gain), level (the Audio Level in effect), beat_phase and\n"
-		"bar_phase (0 on each beat and downbeat, below 1; empty without a grid)");
+		"bar_phase (0 on each beat and downbeat, below 1; empty without a grid),\n"
+		"bpm (the grid's tempo at that beat) and confidence (how sure the\n"
+		"tracker is of the beats in the seconds around the frame, 0 to 1)");
 	csv.read = readInto<std::string>(&options->csv, fileName);
 	OptionRow beats = valueRow("--beats", "FILE", "output",
 		"also a list of the beats from the start of the track to its end, after a\n"

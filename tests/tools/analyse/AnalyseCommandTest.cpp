@@ -1,12 +1,14 @@
 // `emberlich analyse`, through the built tool on generated tracks: the table follows the grid a
-// render with the same options reports, its levels follow the music, the picture and the list of
-// beats mark the beats where they fall, and bad command lines are refused before anything is
-// written.
+// render with the same options reports, its levels follow the music, its tempo and confidence the
+// grid and the tracker, the picture and the list of beats mark the beats where they fall and the
+// tempo where it changes, its lanes fit down to the smallest picture, and bad command lines are
+// refused before anything is written.
 
 #include "AudioFixture.h"
 #include "RenderToolRun.h"
 
 #include "tools/analyse/AnalysisPlot.h"
+#include "tools/audio/AudioAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +22,9 @@
 
 namespace {
 
-const char* const kHeader = "seconds,bass,mid,treble,all,level,beat_phase,bar_phase";
-constexpr int kColumns = 8;
-enum Column { kSeconds, kBass, kMid, kTreble, kAll, kLevel, kBeatPhase, kBarPhase };
+const char* const kHeader = "seconds,bass,mid,treble,all,level,beat_phase,bar_phase,bpm,confidence";
+constexpr int kColumns = 10;
+enum Column { kSeconds, kBass, kMid, kTreble, kAll, kLevel, kBeatPhase, kBarPhase, kBpm, kConfidence };
 
 using Table = std::vector<std::vector<double>>;
 
@@ -44,13 +46,15 @@ Table readTable(const std::string& path, std::string* header)
 }
 
 // A house track at 124 bpm: two seconds of silence, then `introBars` of pad and voice alone,
-// then eight seconds of drums. Its length in seconds.
-double writeHouse(const std::string& path, int introBars)
+// then eight seconds of drums, from half of them on at `laterBpm` when that is above 0. Its
+// length in seconds.
+double writeHouse(const std::string& path, int introBars, double laterBpm = 0.0)
 {
 	audiofixture::HouseTrack house;
 	house.leadIn = 2.0;
 	house.introBars = introBars;
-	house.drumSeconds = 8.0;
+	house.drumSeconds = laterBpm > 0.0 ? 16.0 : 8.0;
+	house.laterBpm = laterBpm;
 	const std::vector<float> samples = audiofixture::houseTrack(house);
 	audiofixture::writeWav(path, samples);
 	return static_cast<double>(samples.size()) / audiofixture::kRate;
@@ -111,7 +115,8 @@ double meanOver(const Table& rows, Column column, double from, double to)
 // The table a render's options give is read at the render's own frame times, and its beat and
 // bar phases wrap where the grid the render reports (its tempo and first downbeat, shown to a
 // tenth of a bpm and a hundredth of a second) puts the beats and downbeats: with the tracked
-// grid, a tempo given by hand, a grid moved later, and another band driving the level.
+// grid, a tempo given by hand, a grid moved later, and another band driving the level. Its tempo
+// is the rate its beat phase climbs at, the same through each beat; its confidence is 0 to 1.
 TEST(AnalyseCommand, TableFollowsTheGridTheRenderReports)
 {
 	const std::string folder = scratchFolder("analyse-table");
@@ -166,10 +171,21 @@ TEST(AnalyseCommand, TableFollowsTheGridTheRenderReports)
 				slack / (4.0 * beat))
 				<< c.name << ", row " << k;
 			EXPECT_EQ(row[kLevel], row[c.level]) << c.name << ", row " << k;
+			EXPECT_GE(row[kConfidence], 0.0) << c.name << ", row " << k;
+			EXPECT_LE(row[kConfidence], 1.0) << c.name << ", row " << k;
+			if (c.options.size() == 2 && c.options[0] == "--bpm") {
+				EXPECT_EQ(row[kBpm], std::stod(c.options[1])) << c.name << ", row " << k;
+			}
 			if (k == 0)
 				continue;
 			const bool beatWrapped = row[kBeatPhase] < rows[k - 1][kBeatPhase];
 			const bool barWrapped = row[kBarPhase] < rows[k - 1][kBarPhase];
+			if (!beatWrapped) {
+				// Phases cut to four places: the climb of a frame is within two ten-thousandths.
+				const double climbed = row[kBeatPhase] - rows[k - 1][kBeatPhase];
+				EXPECT_NEAR(row[kBpm], climbed * fps * 60.0, 2e-4 * fps * 60.0) << c.name << ", row " << k;
+				EXPECT_EQ(row[kBpm], rows[k - 1][kBpm]) << c.name << ", row " << k;
+			}
 			beatWraps += beatWrapped;
 			barWraps += barWrapped;
 			// A bar starts on a beat.
@@ -352,6 +368,150 @@ TEST(AnalyseCommand, PictureMarksTheBeatsAndTheLevel)
 	EXPECT_EQ(loud, loudColumns);
 }
 
+// The tempo lane's colour, and the confidence lane's, more than faintly.
+bool tempoPink(const tools::RgbaImage& image, int x, int y)
+{
+	const std::uint8_t* pixel = image.at(x, y);
+	return pixel[0] > 150 && pixel[2] > 120 && pixel[1] + 60 < pixel[0];
+}
+
+bool confidenceViolet(const tools::RgbaImage& image, int x, int y)
+{
+	const std::uint8_t* pixel = image.at(x, y);
+	return pixel[2] > 110 && pixel[2] > pixel[0] + 30 && pixel[2] > pixel[1] + 40;
+}
+
+// The rows of `lane` in column `x` that the tempo line covers: none, or from `first` to `last`.
+struct LineRows {
+	int first = -1;
+	int last = -1;
+};
+
+LineRows tempoLineIn(const tools::RgbaImage& image, const tools::LaneSpan& lane, int x)
+{
+	LineRows rows;
+	for (int y = lane.top; y < lane.bottom; ++y) {
+		if (tempoPink(image, x, y)) {
+			rows.first = rows.first < 0 ? y : rows.first;
+			rows.last = y;
+		}
+	}
+	return rows;
+}
+
+double median(std::vector<double> values)
+{
+	if (values.empty())
+		return -1.0;
+	std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+	return values[values.size() / 2];
+}
+
+// The table's tempo in rows from `from` to `to` seconds, their middle value.
+double medianBpm(const Table& rows, double from, double to)
+{
+	std::vector<double> bpm;
+	for (const std::vector<double>& row : rows) {
+		if (row[kSeconds] >= from && row[kSeconds] < to)
+			bpm.push_back(row[kBpm]);
+	}
+	return median(bpm);
+}
+
+// A track that speeds up from 124 to 132 bpm halfway through its drums: the table's tempo and the
+// tempo lane's line follow it, the line unbroken across the plot and higher after the change;
+// the tracker is sure of the drums' beats, in the table and in the confidence lane. A tempo
+// given by hand is one flat line through the middle of the lane.
+TEST(AnalyseCommand, TempoAndConfidenceFollowTheGrid)
+{
+	const std::string folder = scratchFolder("analyse-tempo");
+	const double seconds = writeHouse(folder + "/change.wav", 0, 132.0);
+	const tools::ImageSize size{ 800, 300 };
+	const ToolRun run = runTool({ "analyse", "change.wav", "--size", "800x300", "-o", "change.png", "--csv", "table.csv" },
+		folder);
+	ASSERT_EQ(run.exitCode, 0) << run.err;
+	std::string header;
+	const Table rows = readTable(folder + "/table.csv", &header);
+	// The drums at 124 bpm from 2 s, 132 from the first bar after eight seconds of them.
+	const double bar = 4.0 * 60.0 / 124.0;
+	const double change = 2.0 + std::ceil(8.0 / bar) * bar;
+	const double early = medianBpm(rows, 2.5, change - 1.0);
+	const double late = medianBpm(rows, change + 2.0, seconds - 0.5);
+	EXPECT_NEAR(early, 124.0, 1.5);
+	EXPECT_NEAR(late, 132.0, 1.5);
+	for (const std::vector<double>& row : rows) {
+		if (row[kSeconds] > 3.0 && row[kSeconds] < seconds - 1.0) {
+			EXPECT_GE(row[kConfidence], tools::audio::kLowConfidence) << "at " << row[kSeconds] << " s";
+		}
+	}
+
+	const tools::RgbaImage image = loadPng(folder + "/change.png");
+	const tools::PlotLayout layout = tools::plotLayout(size, seconds);
+	const tools::LaneSpan& tempo = layout.lane(tools::PlotLane::Tempo);
+	std::vector<double> earlyRows;
+	std::vector<double> lateRows;
+	for (int x = layout.left; x < layout.right; ++x) {
+		const LineRows line = tempoLineIn(image, tempo, x);
+		ASSERT_GE(line.first, 0) << "no tempo line in column " << x;
+		const double at = layout.columnStart(x);
+		if (at > 2.5 && at < change - 1.0)
+			earlyRows.push_back(line.first);
+		else if (at > change + 2.0 && at < seconds - 0.5)
+			lateRows.push_back(line.first);
+	}
+	EXPECT_GT(median(earlyRows) - median(lateRows), (tempo.bottom - tempo.top) / 3.0);
+
+	const int floor = layout.lane(tools::PlotLane::Confidence).bottom - 3;
+	for (int x = layout.left; x < layout.right; ++x) {
+		const double at = layout.columnStart(x);
+		if (at > 3.0 && at < seconds - 1.0) {
+			EXPECT_TRUE(confidenceViolet(image, x, floor)) << "confidence at " << at << " s, column " << x;
+		}
+	}
+
+	const ToolRun given = runTool({ "analyse", "change.wav", "--size", "800x300", "-o", "given.png", "--bpm", "120" },
+		folder);
+	ASSERT_EQ(given.exitCode, 0) << given.err;
+	const tools::RgbaImage flat = loadPng(folder + "/given.png");
+	const int middle = (tempo.top + tempo.bottom - 1) / 2;
+	for (int x = layout.left; x < layout.right; ++x) {
+		const LineRows line = tempoLineIn(flat, tempo, x);
+		EXPECT_EQ(line.first, middle) << "column " << x;
+		EXPECT_LE(line.last, middle + 2) << "column " << x;
+	}
+}
+
+// From the smallest picture the tool makes to a large one, every lane lies below the one before
+// it, inside the picture and above the time axis, tall enough for its name, and the tempo lane
+// tall enough for the fastest and slowest tempo one above the other.
+TEST(AnalysisPlot, LanesFitFromTheSmallestPicture)
+{
+	const tools::ImageSize sizes[] = { { tools::kMinPlotWidth, tools::kMinPlotHeight }, { 320, 399 }, { 640, 240 },
+		{ 800, 300 }, { 1600, 600 }, { 1600, 200 }, { 400, 1200 }, { 3840, 2160 } };
+	for (const tools::ImageSize& size : sizes) {
+		const tools::PlotLayout layout = tools::plotLayout(size, 60.0);
+		const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+		const int p = layout.labelPixels;
+		EXPECT_EQ(p, tools::plotLabelPixels(size)) << name;
+		EXPECT_GT(layout.beats.top, layout.titleBaseline) << name;
+		int above = layout.beats.bottom;
+		for (std::size_t at = 0; at < tools::kPlotLanes; ++at) {
+			const tools::LaneSpan& lane = layout.lanes[at];
+			EXPECT_GT(lane.top, above) << name << ", lane " << at;
+			EXPECT_GE(lane.bottom - lane.top, p + 2) << name << ", lane " << at;
+			above = lane.bottom;
+		}
+		const tools::LaneSpan& tempo = layout.lane(tools::PlotLane::Tempo);
+		// Figures stand three quarters of the font's height.
+		EXPECT_GE(tempo.bottom - tempo.top, 2 * (p * 3 / 4) + 2) << name;
+		EXPECT_LE(above + p, layout.axisBaseline) << name;
+		EXPECT_LE(layout.axisBaseline, size.height) << name;
+		EXPECT_GE(layout.left, 7 * p) << name;
+		EXPECT_LT(layout.right, size.width) << name;
+		EXPECT_GT(layout.right - layout.left, size.width / 2) << name;
+	}
+}
+
 // A track the tracker finds no tempo in is analysed all the same, with the warning a render
 // gives (which --quiet hides with the summary); one too short for a grid has empty phases.
 TEST(AnalyseCommand, UnsureOrMissingBeatsAreSaidAsInARender)
@@ -379,8 +539,14 @@ TEST(AnalyseCommand, UnsureOrMissingBeatsAreSaidAsInARender)
 	std::string line;
 	std::getline(table, line);
 	int rows = 0;
-	for (; std::getline(table, line); ++rows)
-		EXPECT_EQ(line.substr(line.size() - 2), ",,") << line;
+	for (; std::getline(table, line); ++rows) {
+		std::vector<std::string> cells;
+		std::istringstream split(line + ",");
+		for (std::string cell; std::getline(split, cell, ',');)
+			cells.push_back(cell);
+		ASSERT_EQ(cells.size(), static_cast<std::size_t>(kColumns)) << line;
+		EXPECT_EQ(cells[kBeatPhase] + cells[kBarPhase], "") << line;
+	}
 	EXPECT_EQ(rows, 30);
 }
 

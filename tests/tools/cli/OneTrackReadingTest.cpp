@@ -21,7 +21,7 @@
 
 namespace {
 
-enum Column { kSeconds, kBass, kMid, kTreble, kAll, kLevel, kBeatPhase, kBarPhase, kColumns };
+enum Column { kSeconds, kBass, kMid, kTreble, kAll, kLevel, kBeatPhase, kBarPhase, kBpm, kConfidence, kColumns };
 
 // A row of the table; an empty cell (a phase without a grid) is none.
 using Row = std::vector<std::optional<double>>;
@@ -31,7 +31,7 @@ std::vector<Row> readTable(const std::string& path)
 	std::ifstream file(path);
 	std::string line;
 	std::getline(file, line);
-	EXPECT_EQ(line, "seconds,bass,mid,treble,all,level,beat_phase,bar_phase") << path;
+	EXPECT_EQ(line, "seconds,bass,mid,treble,all,level,beat_phase,bar_phase,bpm,confidence") << path;
 	std::vector<Row> rows;
 	while (std::getline(file, line)) {
 		Row row;
@@ -52,15 +52,6 @@ void writeGroove(const std::string& path)
 	house.introBars = 1;
 	house.drumSeconds = 8.0;
 	audiofixture::writeWav(path, audiofixture::houseTrack(house));
-}
-
-// The tempo in "TRACK: 0:10.9, 124.0 bpm (...)"; none without one.
-std::optional<double> summaryBpm(const std::string& out)
-{
-	const std::size_t bpm = out.find(" bpm (");
-	if (bpm == std::string::npos)
-		return std::nullopt;
-	return std::stod(out.substr(out.rfind(' ', bpm - 1) + 1));
 }
 
 // Where two phases are apart on the circle of a bar.
@@ -114,10 +105,6 @@ TEST(OneTrackReading, AnalysesTableHoldsWhatTheRenderSendsEachFrame)
 		const ToolRun analysed = runTool(analyse, folder);
 		ASSERT_EQ(analysed.exitCode, 0) << c.name << ": " << analysed.err;
 		const std::vector<Row> table = readTable(folder + "/groove.csv");
-		// The tempo the summary states, without --quiet.
-		analyse.erase(analyse.begin() + 2);
-		const std::optional<double> bpm = summaryBpm(runTool(analyse, folder).out);
-		ASSERT_TRUE(bpm) << c.name;
 
 		std::vector<std::string> render = { "--size", "64x36", "--fps", c.fps, "--audio", c.track, "-o",
 			"f_%04d.png" };
@@ -141,7 +128,9 @@ TEST(OneTrackReading, AnalysesTableHoldsWhatTheRenderSendsEachFrame)
 			const std::optional<tools::BeatCue>& beat = planned.beats[frame];
 			ASSERT_TRUE(beat && row[kBarPhase]) << at << ": a beat grid in both, or in neither";
 			ASSERT_LT(phaseApart(beat->barPhase, *row[kBarPhase]), kCell) << at;
-			ASSERT_NEAR(beat->bpm, *bpm, 0.05 + 1e-4) << at;
+			// The tempo of the beat the frame falls in, to two places.
+			ASSERT_TRUE(row[kBpm]) << at;
+			ASSERT_NEAR(beat->bpm, *row[kBpm], 0.005 + 1e-4) << at;
 		}
 	}
 }
