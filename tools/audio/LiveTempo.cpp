@@ -1,21 +1,55 @@
 #include "tools/audio/LiveTempo.h"
 
+#include "tools/audio/BeatPath.h"
+#include "tools/audio/SongBeats.h"
+#include "tools/audio/TempoChoice.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace tools::audio {
 namespace {
 
-// A gap between beats keeps to the tempo when it is within this many beats of a whole number (a
-// beat the tracker let pass makes a gap of two).
-constexpr double kGapTolerance = 0.12;
-// Beats spanned before their spacing is trusted over the tracker's tempo.
-constexpr double kFewestSpannedBeats = 4.0;
+// Frames of novelty kept: the tempogram's few seconds and the beats they hold.
+constexpr long kRingFrames = 8 * kOnsetFramesPerSecond;
+// The past whose mean onset strength is taken away, as the whole track takes its local mean.
+constexpr long kMeanFrames = kOnsetFramesPerSecond;
+// How often the tempo is chosen again, and from how much of the past at most and at least.
+constexpr long kEstimateEvery = kOnsetFramesPerSecond / 4;
+constexpr long kTempogramFrames = 6 * kOnsetFramesPerSecond;
+constexpr long kFewestFrames = 2 * kOnsetFramesPerSecond;
+// Onsets (peaks above the novelty's spread) the tempogram's window must hold to say anything.
+constexpr int kFewestOnsets = 4;
+// Onset strength below this is no onset at all: the quietest rise a listener could hear.
+constexpr float kNoOnset = 1e-3f;
+// A new tempo within this share of the one held refines it; further away, it is a different
+// level, taken only when the tempogram chooses it this many times running (a second).
+constexpr double kSameTempo = 0.04;
+constexpr int kVotesToChange = 4;
+// Seconds of beats the confidence and the path's tempo are read from.
+constexpr long kConfidenceFrames = 4 * kOnsetFramesPerSecond;
+constexpr long kPathTempoFrames = 6 * kOnsetFramesPerSecond;
+// A gap in the path this far from the tempo is a missed or extra beat, not a measure of it.
+constexpr double kGapSlack = 0.15;
+constexpr int kFewestGaps = 4;
+
+std::size_t slot(long frame)
+{
+	return static_cast<std::size_t>(frame % kRingFrames);
+}
+
+double periodOf(double bpm)
+{
+	return 60.0 * kOnsetFramesPerSecond / bpm;
+}
 
 }  // namespace
 
-LiveTempo::LiveTempo(int sampleRate) : cleaner_(sampleRate), tracker_(sampleRate), sampleRate_(sampleRate)
+LiveTempo::LiveTempo(int sampleRate)
+	: cleaner_(sampleRate), onsets_(sampleRate), sampleRate_(sampleRate), strengths_(kMeanFrames, 0.0f),
+	  rectified_(kRingFrames, 0.0f), novelty_(kRingFrames, 0.0f), score_(kRingFrames, 0.0), from_(kRingFrames, -1)
 {
+	onsets_.keepFrames(false);
 }
 
 double LiveTempo::heardSeconds() const
@@ -26,38 +60,161 @@ double LiveTempo::heardSeconds() const
 void LiveTempo::feed(const float* samples, std::size_t count)
 {
 	samplesHeard_ += static_cast<long>(count);
-	tracker_.feed(cleaner_.clean(samples, count), count, [this](bool beat) {
-		const double trackerBpm = tracker_.bpm();
-		confidence_ = tracker_.confidence();
-		if (beat && trackerBpm > 0.0) {
-			lastBeat_ = tracker_.lastBeat();
-			recent_[static_cast<std::size_t>(beats_) % kBeatsKept] = lastBeat_;
-			++beats_;
-		}
-		// aubio names a tempo even for silence; without a beat heard it is none.
-		bpm_ = trackerBpm > 0.0 && beats_ > 0 ? tempoFromBeats(trackerBpm) : 0.0;
-	});
+	onsets_.feed(cleaner_.clean(samples, count), count, [this](const OnsetFrame& frame) { hear(frame); });
 }
 
-double LiveTempo::tempoFromBeats(double trackerBpm) const
+void LiveTempo::hear(const OnsetFrame& frame)
 {
-	const double period = 60.0 / trackerBpm;
-	const long kept = std::min<long>(beats_, static_cast<long>(kBeatsKept));
-	double seconds = 0.0;
-	double spanned = 0.0;
-	// Every recent gap that keeps to the tempo; the others (a beat placed off, a change of tempo
-	// not yet through the ring) are left out.
-	for (long i = 1; i < kept; ++i) {
-		const double later = recent_[static_cast<std::size_t>(beats_ - i) % kBeatsKept];
-		const double earlier = recent_[static_cast<std::size_t>(beats_ - i - 1) % kBeatsKept];
-		const double beats = (later - earlier) / period;
-		const double whole = std::round(beats);
-		if (whole < 1.0 || std::fabs(beats - whole) > kGapTolerance)
-			continue;
-		seconds += later - earlier;
-		spanned += whole;
+	const long now = frames_++;
+	// The frame's rise above the mean of the second before it, in units of the recent spread:
+	// beatNovelty's measure with only the past to go on.
+	const float strength = std::isfinite(frame.strength()) ? frame.strength() : 0.0f;
+	double mean = 0.0;
+	for (float past : strengths_)
+		mean += past;
+	mean /= static_cast<double>(std::min(now, kMeanFrames) > 0 ? std::min(now, kMeanFrames) : 1);
+	strengths_[static_cast<std::size_t>(now % kMeanFrames)] = strength;
+	const float rise = static_cast<float>(std::max(0.0, strength - mean));
+	float& oldest = rectified_[slot(now)];
+	rectifiedSquares_ = std::max(0.0, rectifiedSquares_ - static_cast<double>(oldest) * oldest + static_cast<double>(rise) * rise);
+	oldest = rise;
+	const double spread = std::sqrt(rectifiedSquares_ / static_cast<double>(std::min(now + 1, kRingFrames)));
+	novelty_[slot(now)] = spread > kNoOnset ? static_cast<float>(rise / spread) : 0.0f;
+	if (firstPulse_ < 0 && rise > kNoOnset)
+		firstPulse_ = now;
+
+	if (bpm_ > 0.0) {
+		stepPath(now);
+		followBeat(now);
 	}
-	return spanned >= kFewestSpannedBeats ? 60.0 * spanned / seconds : trackerBpm;
+	if (firstPulse_ >= 0 && now - firstPulse_ + 1 >= kFewestFrames && (now + 1) % kEstimateEvery == 0)
+		estimateTempo();
+}
+
+std::vector<float> LiveTempo::recent(long frames, long* first) const
+{
+	const long from = std::max(std::max(0L, frames_ - frames), firstPulse_ >= 0 ? firstPulse_ : frames_);
+	std::vector<float> values;
+	for (long f = from; f < frames_; ++f)
+		values.push_back(novelty_[slot(f)]);
+	*first = from;
+	return values;
+}
+
+void LiveTempo::estimateTempo()
+{
+	long first = 0;
+	const std::vector<float> window = recent(kTempogramFrames, &first);
+	int onsets = 0;
+	for (std::size_t i = 1; i + 1 < window.size(); ++i)
+		onsets += window[i] > 1.0f && window[i] >= window[i - 1] && window[i] > window[i + 1] ? 1 : 0;
+	if (onsets < kFewestOnsets)
+		return;
+	const TempoChoice choice = chooseTempo(window, TempoRange{});
+	if (!(choice.clarity > 0.0) || !(choice.bpm > 0.0))
+		return;
+
+	const double held = bpm_;
+	if (held == 0.0) {
+		bpm_ = choice.bpm;
+	} else if (std::fabs(choice.bpm / held - 1.0) <= kSameTempo) {
+		bpm_ = refinedFromPath(choice.bpm);
+		pendingVotes_ = 0;
+	} else {
+		// Another level: only when it keeps winning, so one odd window never halves the tempo.
+		if (pendingVotes_ > 0 && std::fabs(choice.bpm / pendingBpm_ - 1.0) <= kSameTempo) {
+			++pendingVotes_;
+		} else {
+			pendingBpm_ = choice.bpm;
+			pendingVotes_ = 1;
+		}
+		if (pendingVotes_ >= kVotesToChange) {
+			bpm_ = choice.bpm;
+			pendingVotes_ = 0;
+		}
+	}
+	if (held == 0.0 || std::fabs(bpm_ / held - 1.0) > kSameTempo) {
+		// A new tempo: the path through the onsets kept is found again at it.
+		pathStart_ = std::max(firstPulse_, frames_ - kRingFrames);
+		for (long f = pathStart_; f < frames_; ++f) {
+			stepPath(f);
+			followBeat(f);
+		}
+	}
+
+	// How the onsets of the last few seconds fall on the path's beats rather than between them.
+	std::vector<double> beats;
+	for (long beat = lastBeatFrame_; beat >= first && beat >= frames_ - kConfidenceFrames && beat > frames_ - kRingFrames;
+		 beat = from_[slot(beat)])
+		beats.push_back(OnsetStrength::secondsOf(static_cast<double>(beat - first)));
+	std::reverse(beats.begin(), beats.end());
+	confidence_ = std::max(0.0, beatContrast(window, beats));
+}
+
+double LiveTempo::refinedFromPath(double bpm) const
+{
+	// The tempogram's tempo is as fine as its window allows; the span of the path's recent
+	// beats, where they keep to it, is finer.
+	const double period = periodOf(bpm);
+	long spanned = 0;
+	long frames = 0;
+	for (long beat = lastBeatFrame_; beat >= 0 && beat > frames_ - kPathTempoFrames;) {
+		const long before = from_[slot(beat)];
+		if (before < 0 || before <= frames_ - kRingFrames || before < pathStart_)
+			break;
+		if (std::fabs(static_cast<double>(beat - before) / period - 1.0) <= kGapSlack) {
+			frames += beat - before;
+			++spanned;
+		}
+		beat = before;
+	}
+	return spanned >= kFewestGaps ? 60.0 * kOnsetFramesPerSecond * static_cast<double>(spanned) / static_cast<double>(frames) : bpm;
+}
+
+void LiveTempo::stepPath(long frame)
+{
+	// BeatPath's recursion, a frame at a time: the best of the frames half a beat to two beats
+	// back, held to the tempo, or a fresh start when none is worth stepping from.
+	const double period = periodOf(bpm_);
+	const double logPeriod = std::log(period);
+	const long shortest = std::max(1L, std::lround(period / 2.0));
+	const long longest = std::lround(period * 2.0);
+	double best = 0.0;
+	long from = -1;
+	for (long step = shortest; step <= longest && frame - step >= pathStart_ && step < kRingFrames; ++step) {
+		const double bend = std::log(static_cast<double>(step)) - logPeriod;
+		const double candidate = score_[slot(frame - step)] - kBeatTightness * bend * bend;
+		if (from < 0 || candidate > best) {
+			best = candidate;
+			from = frame - step;
+		}
+	}
+	if (from < 0 || best < 0.0) {
+		best = 0.0;
+		from = -1;
+	}
+	score_[slot(frame)] = novelty_[slot(frame)] + best;
+	from_[slot(frame)] = from;
+}
+
+void LiveTempo::followBeat(long frame)
+{
+	// The path ends on the best frame of the last beat's length: the latest beat. A new one
+	// more than half a beat after the last is the next beat; a nearer one moves the last.
+	const double period = periodOf(bpm_);
+	long best = frame;
+	for (long f = std::max(pathStart_, frame - std::lround(period) + 1); f <= frame; ++f) {
+		if (score_[slot(f)] > score_[slot(best)])
+			best = f;
+	}
+	if (novelty_[slot(best)] <= 0.0f || best == lastBeatFrame_)
+		return;
+	if (lastBeatFrame_ < 0 || static_cast<double>(best - lastBeatFrame_) > period / 2.0)
+		++beats_;
+	else if (best < lastBeatFrame_)
+		return;  // the last beat was placed a little late: it stands, as the bar has counted it
+	lastBeatFrame_ = best;
+	lastBeat_ = std::max(0.0, OnsetStrength::secondsOf(static_cast<double>(best)));
 }
 
 std::optional<BeatCue> LiveTempo::beatAt(double seconds) const
