@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace tools::audio {
 namespace {
@@ -26,12 +28,15 @@ constexpr float kNoOnset = 1e-3f;
 // level, taken only when the tempogram chooses it this many times running (a second).
 constexpr double kSameTempo = 0.04;
 constexpr int kVotesToChange = 4;
-// Seconds of beats the confidence and the path's tempo are read from.
+constexpr int kVotesAgainstHeld = 12;
+// The tempo held still repeats while its clarity in the window is at least this; held this
+// long, it has proved itself even when it does not.
+constexpr double kStillRepeats = 0.5;
+constexpr long kSettledFrames = 8 * kOnsetFramesPerSecond;
+// Of each new reading of the same level, the share taken into the tempo.
+constexpr double kSmoothing = 0.3;
+// Seconds of beats the confidence is read from.
 constexpr long kConfidenceFrames = 4 * kOnsetFramesPerSecond;
-constexpr long kPathTempoFrames = 6 * kOnsetFramesPerSecond;
-// A gap in the path this far from the tempo is a missed or extra beat, not a measure of it.
-constexpr double kGapSlack = 0.15;
-constexpr int kFewestGaps = 4;
 
 std::size_t slot(long frame)
 {
@@ -117,23 +122,31 @@ void LiveTempo::estimateTempo()
 	const double held = bpm_;
 	if (held == 0.0) {
 		bpm_ = choice.bpm;
+		pendingVotes_ = 0;
 	} else if (std::fabs(choice.bpm / held - 1.0) <= kSameTempo) {
-		bpm_ = refinedFromPath(choice.bpm);
+		// The same level: the tempogram's finer reading, smoothed over a second or so.
+		bpm_ += kSmoothing * (choice.bpm - bpm_);
 		pendingVotes_ = 0;
 	} else {
-		// Another level: only when it keeps winning, so one odd window never halves the tempo.
+		// Another level: only when it keeps winning, so one odd window never halves the tempo,
+		// and longer once the tempo held has proved itself (a passage with another feel), than
+		// while it is new and the music no longer repeats at it (the drums came in).
 		if (pendingVotes_ > 0 && std::fabs(choice.bpm / pendingBpm_ - 1.0) <= kSameTempo) {
 			++pendingVotes_;
 		} else {
 			pendingBpm_ = choice.bpm;
 			pendingVotes_ = 1;
 		}
-		if (pendingVotes_ >= kVotesToChange) {
+		const bool settled = frames_ - heldSince_ >= kSettledFrames || tempoClarity(window, held) >= kStillRepeats;
+		if (std::getenv("TRACE_EST"))  // TRACE-REMOVE
+			std::printf("    est %.2f: choice %.2f held %.2f heldclarity %.2f votes %d\n", frames_ / 100.0, choice.bpm, held, tempoClarity(window, held), pendingVotes_);  // TRACE-REMOVE
+		if (pendingVotes_ >= (settled ? kVotesAgainstHeld : kVotesToChange)) {
 			bpm_ = choice.bpm;
 			pendingVotes_ = 0;
 		}
 	}
 	if (held == 0.0 || std::fabs(bpm_ / held - 1.0) > kSameTempo) {
+		heldSince_ = frames_;
 		// A new tempo: the path through the onsets kept is found again at it.
 		pathStart_ = std::max(firstPulse_, frames_ - kRingFrames);
 		for (long f = pathStart_; f < frames_; ++f) {
@@ -149,26 +162,6 @@ void LiveTempo::estimateTempo()
 		beats.push_back(OnsetStrength::secondsOf(static_cast<double>(beat - first)));
 	std::reverse(beats.begin(), beats.end());
 	confidence_ = std::max(0.0, beatContrast(window, beats));
-}
-
-double LiveTempo::refinedFromPath(double bpm) const
-{
-	// The tempogram's tempo is as fine as its window allows; the span of the path's recent
-	// beats, where they keep to it, is finer.
-	const double period = periodOf(bpm);
-	long spanned = 0;
-	long frames = 0;
-	for (long beat = lastBeatFrame_; beat >= 0 && beat > frames_ - kPathTempoFrames;) {
-		const long before = from_[slot(beat)];
-		if (before < 0 || before <= frames_ - kRingFrames || before < pathStart_)
-			break;
-		if (std::fabs(static_cast<double>(beat - before) / period - 1.0) <= kGapSlack) {
-			frames += beat - before;
-			++spanned;
-		}
-		beat = before;
-	}
-	return spanned >= kFewestGaps ? 60.0 * kOnsetFramesPerSecond * static_cast<double>(spanned) / static_cast<double>(frames) : bpm;
 }
 
 void LiveTempo::stepPath(long frame)

@@ -42,7 +42,6 @@ private:
 	void followBeat(long frame);
 	// The recent novelty, oldest first, and the frame it starts at.
 	std::vector<float> recent(long frames, long* first) const;
-	double refinedFromPath(double bpm) const;
 
 	SoundCleaner cleaner_;
 	OnsetStrength onsets_;
@@ -59,6 +58,7 @@ private:
 	double bpm_ = 0.0;
 	double pendingBpm_ = 0.0;             // a different tempo the tempogram keeps choosing
 	int pendingVotes_ = 0;
+	long heldSince_ = 0;                  // the frame the tempo's level was taken
 	double confidence_ = 0.0;
 
 	// The beat path over the novelty ring: each frame's best score and the beat it steps from.

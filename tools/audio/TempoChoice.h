@@ -43,6 +43,10 @@ struct TempoChoice {
 // `novelty` is the onset strength at kOnsetFramesPerSecond, its local mean taken away.
 TempoChoice chooseTempo(const std::vector<float>& novelty, const TempoRange& range);
 
+// How clearly `novelty` repeats near `bpm` (within a few per cent): its share of the
+// tempogram's strongest repetition, as TempoChoice::clarity is for the tempo chosen.
+double tempoClarity(const std::vector<float>& novelty, double bpm);
+
 // How likely a listener is to tap at `bpm`: 1 near the middle of dance and pop tempi, less
 // an octave either side.
 double tempoPrior(double bpm);
