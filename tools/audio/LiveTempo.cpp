@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace tools::audio {
 namespace {
@@ -138,8 +136,6 @@ void LiveTempo::estimateTempo()
 			pendingVotes_ = 1;
 		}
 		const bool settled = frames_ - heldSince_ >= kSettledFrames || tempoClarity(window, held) >= kStillRepeats;
-		if (std::getenv("TRACE_EST"))  // TRACE-REMOVE
-			std::printf("    est %.2f: choice %.2f held %.2f heldclarity %.2f votes %d\n", frames_ / 100.0, choice.bpm, held, tempoClarity(window, held), pendingVotes_);  // TRACE-REMOVE
 		if (pendingVotes_ >= (settled ? kVotesAgainstHeld : kVotesToChange)) {
 			bpm_ = choice.bpm;
 			pendingVotes_ = 0;

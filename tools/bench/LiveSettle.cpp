@@ -118,8 +118,6 @@ int runLiveSettle(const std::string& folder)
 			if (!atALevel)
 				lastOffAnyLevel = std::max(lastOffAnyLevel, now);
 			result.level = ratio;
-			if (std::getenv("TRACE") && std::fmod(now, 0.5) < 512.0 / 44100.0)  // TRACE-REMOVE
-				std::printf("  %.1f %.1f %.1f conf %.2f beats %ld\n", now, tempo.bpm(), truthBpm, tempo.confidence(), tempo.beatsHeard());  // TRACE-REMOVE
 			// Where in its beat the bar phase says `now` is, against where the true beats put it.
 			const auto next = std::upper_bound(truth.beats.begin(), truth.beats.end(), now);
 			const std::optional<tools::BeatCue> cue = tempo.beatAt(now);
