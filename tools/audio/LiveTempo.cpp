@@ -17,7 +17,7 @@ constexpr long kMeanFrames = kOnsetFramesPerSecond;
 // How often the tempo is chosen again, and from how much of the past at most and at least.
 constexpr long kEstimateEvery = kOnsetFramesPerSecond / 4;
 constexpr long kTempogramFrames = 6 * kOnsetFramesPerSecond;
-constexpr long kFewestFrames = 2 * kOnsetFramesPerSecond;
+constexpr long kFewestFrames = 3 * kOnsetFramesPerSecond / 2;
 // Onsets (peaks above the novelty's spread) the tempogram's window must hold to say anything.
 constexpr int kFewestOnsets = 4;
 // Onset strength below this is no onset at all: the quietest rise a listener could hear.
