@@ -108,15 +108,17 @@ TEST(LiveTempo, SettlesWithinAFewSecondsOfDrums)
 		for (std::size_t at = 0; at + kPiece <= c.samples.size(); at += kPiece) {
 			tempo.feed(c.samples.data() + at, kPiece);
 			const double now = tempo.heardSeconds();
-			if (now < settled || now > c.beats.back())
+			if (now < settled || now >= c.beats.back())
 				continue;
 			worstBpm = std::max(worstBpm, std::fabs(tempo.bpm() / c.bpm - 1.0));
-			// How far into its beat the bar says the latest drum beat was.
-			const double drum = *(std::upper_bound(c.beats.begin(), c.beats.end(), now) - 1);
-			const std::optional<tools::BeatCue> cue = tempo.beatAt(drum);
+			// How far into its beat the bar says `now` is, against how far between the drums' beats.
+			const auto next = std::upper_bound(c.beats.begin(), c.beats.end(), now);
+			const double between = (now - *(next - 1)) / (*next - *(next - 1));
+			const std::optional<tools::BeatCue> cue = tempo.beatAt(now);
 			ASSERT_TRUE(cue) << c.name << " at " << now << " s";
 			const double beats = cue->barPhase * tools::kBeatsPerBar;
-			worstBeat = std::max(worstBeat, std::fabs(beats - std::round(beats)));
+			const double off = beats - std::floor(beats) - between;
+			worstBeat = std::max(worstBeat, std::fabs(off - std::round(off)));
 		}
 		EXPECT_LT(worstBpm, 0.02) << c.name << ": the tempo strays after " << kSettled << " s of drums";
 		EXPECT_LT(worstBeat, 0.1) << c.name << ": beats away from the drums' (in beats)";
