@@ -4,6 +4,7 @@
 #include "tools/audio/LiveTempo.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -96,6 +97,8 @@ int runLiveSettle(const std::string& folder)
 	std::vector<double> settled;
 	std::vector<double> anyLevel;
 	std::vector<double> phaseOffsets;
+	std::chrono::steady_clock::duration feeding{};
+	double heard = 0.0;
 	for (const std::filesystem::path& wav : wavs) {
 		const Truth truth = readTruth(wav);
 		if (truth.beats.size() < 2)
@@ -106,7 +109,9 @@ int runLiveSettle(const std::string& folder)
 		Settling result;
 		double lastOff = truth.firstNote, lastOffAnyLevel = truth.firstNote;
 		auto hear = [&](const float* samples, std::size_t count) {
+			const auto before = std::chrono::steady_clock::now();
 			tempo.feed(samples, count);
+			feeding += std::chrono::steady_clock::now() - before;
 			const double now = tempo.heardSeconds();
 			const double truthBpm = trueBpm(truth, now);
 			const double ratio = tempo.bpm() / truthBpm;
@@ -142,6 +147,7 @@ int runLiveSettle(const std::string& folder)
 			continue;
 		}
 		result.heard = tempo.heardSeconds();
+		heard += result.heard;
 		result.finalBpm = tempo.bpm();
 		// Settled only if it was near for the last few seconds heard, not just at the end.
 		if (lastOff < result.heard - 5.0)
@@ -172,6 +178,9 @@ int runLiveSettle(const std::string& folder)
 	// A track that never settles counts as all its length, so the median stays honest.
 	std::printf("%-28s %8s %10.1f %10.1f %8s %10s %10.2f\n", "median", "", median(settled), median(anyLevel), "", "",
 		median(phaseOffsets));
+	if (heard > 0.0)
+		std::printf("live tempo: %.2f ms to hear each second of sound\n",
+			std::chrono::duration<double, std::milli>(feeding).count() / heard);
 	return 0;
 }
 
