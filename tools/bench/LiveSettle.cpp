@@ -25,6 +25,7 @@ constexpr double kOtherLevels[] = { 0.5, 2.0 / 3.0, 0.75, 4.0 / 3.0, 1.5, 2.0 };
 
 struct Truth {
 	std::vector<double> beats;  // seconds
+	std::vector<int> inBar;     // 1 for a downbeat
 	double firstNote = 0.0;
 };
 
@@ -34,8 +35,10 @@ Truth readTruth(const std::filesystem::path& wav)
 	std::filesystem::path beats = wav;
 	std::ifstream in(beats.replace_extension(".beats"));
 	double seconds = 0.0, position = 0.0;
-	while (in >> seconds >> position)
+	while (in >> seconds >> position) {
 		truth.beats.push_back(seconds);
+		truth.inBar.push_back(static_cast<int>(position));
+	}
 	std::filesystem::path meta = wav;
 	std::ifstream json(meta.replace_extension(".meta.json"));
 	std::stringstream text;
@@ -92,11 +95,12 @@ int runLiveSettle(const std::string& folder)
 		std::fprintf(stderr, "emberlich_bench: no WAV with its .beats in %s\n", folder.c_str());
 		return 1;
 	}
-	std::printf("%-28s %8s %10s %10s %8s %10s %10s\n", "track (live tempo)", "true bpm", "settled s", "any level", "level",
-		"final bpm", "beat off");
+	std::printf("%-28s %8s %10s %10s %8s %10s %10s %10s\n", "track (live tempo)", "true bpm", "settled s", "any level", "level",
+		"final bpm", "beat off", "bars right");
 	std::vector<double> settled;
 	std::vector<double> anyLevel;
 	std::vector<double> phaseOffsets;
+	std::vector<double> barShares;
 	std::chrono::steady_clock::duration feeding{};
 	double heard = 0.0;
 	for (const std::filesystem::path& wav : wavs) {
@@ -106,6 +110,7 @@ int runLiveSettle(const std::string& folder)
 		tools::audio::LiveTempo tempo(tools::audio::kAnalysisSampleRate);
 		std::vector<float> pending;
 		std::vector<std::pair<double, double>> phaseOffs;  // seconds, beats
+		std::vector<std::pair<double, bool>> barsRight;    // seconds, whether the bar is counted right
 		Settling result;
 		double lastOff = truth.firstNote, lastOffAnyLevel = truth.firstNote;
 		auto hear = [&](const float* samples, std::size_t count) {
@@ -132,6 +137,12 @@ int runLiveSettle(const std::string& folder)
 				double off = heardBeats - std::floor(heardBeats) - expected;
 				off -= std::round(off);
 				phaseOffs.push_back({ now, std::fabs(off) });
+				// The bar's beat the nearest true beat falls on, heard and true.
+				const bool nearer = expected < 0.5;
+				const long heardInBar = std::lround(heardBeats + (nearer ? -expected : 1.0 - expected)) % 4;
+				const int trueInBar = nearer ? truth.inBar[static_cast<std::size_t>(next - truth.beats.begin() - 1)]
+											 : truth.inBar[static_cast<std::size_t>(next - truth.beats.begin())];
+				barsRight.push_back({ now, heardInBar == trueInBar - 1 });
 			}
 		};
 		std::string why;
@@ -166,18 +177,24 @@ int runLiveSettle(const std::string& folder)
 			}
 		}
 		const double phaseOff = offCount > 0 ? offSum / static_cast<double>(offCount) : -1.0;
+		long right = 0;
+		for (const auto& [when, isRight] : barsRight)
+			right += result.seconds >= 0.0 && when > lastOff && isRight ? 1 : 0;
+		const double barShare = offCount > 0 ? static_cast<double>(right) / static_cast<double>(offCount) : -1.0;
+		if (barShare >= 0.0)
+			barShares.push_back(barShare);
 		if (phaseOff >= 0.0)
 			phaseOffsets.push_back(phaseOff);
 		char at[16], any[16];
 		std::snprintf(at, sizeof at, result.seconds >= 0.0 ? "%.1f" : "never", result.seconds);
 		std::snprintf(any, sizeof any, result.anyLevel >= 0.0 ? "%.1f" : "never", result.anyLevel);
-		std::printf("%-28s %8.1f %10s %10s %8.2f %10.2f %10.2f\n", wav.stem().c_str(), trueBpm(truth, result.heard), at,
-			any, result.level, result.finalBpm, phaseOff);
+		std::printf("%-28s %8.1f %10s %10s %8.2f %10.2f %10.2f %10.2f\n", wav.stem().c_str(), trueBpm(truth, result.heard), at,
+			any, result.level, result.finalBpm, phaseOff, barShare);
 		std::fflush(stdout);
 	}
 	// A track that never settles counts as all its length, so the median stays honest.
-	std::printf("%-28s %8s %10.1f %10.1f %8s %10s %10.2f\n", "median", "", median(settled), median(anyLevel), "", "",
-		median(phaseOffsets));
+	std::printf("%-28s %8s %10.1f %10.1f %8s %10s %10.2f %10.2f\n", "median", "", median(settled), median(anyLevel), "", "",
+		median(phaseOffsets), median(barShares));
 	if (heard > 0.0)
 		std::printf("live tempo: %.2f ms to hear each second of sound\n",
 			std::chrono::duration<double, std::milli>(feeding).count() / heard);
