@@ -33,6 +33,8 @@ constexpr double kStillRepeats = 0.5;
 constexpr long kSettledFrames = 8 * kOnsetFramesPerSecond;
 // Of each new reading of the same level, the share taken into the tempo.
 constexpr double kSmoothing = 0.3;
+// Beats this many times stronger on average than all those before them start the music.
+constexpr double kMusicStarts = 5.0;
 // Seconds of beats the confidence is read from.
 constexpr long kConfidenceFrames = 4 * kOnsetFramesPerSecond;
 
@@ -149,6 +151,7 @@ void LiveTempo::estimateTempo()
 			stepPath(f);
 			followBeat(f);
 		}
+		startBars();
 	}
 
 	// How the onsets of the last few seconds fall on the path's beats rather than between them.
@@ -158,6 +161,38 @@ void LiveTempo::estimateTempo()
 		beats.push_back(OnsetStrength::secondsOf(static_cast<double>(beat - first)));
 	std::reverse(beats.begin(), beats.end());
 	confidence_ = std::max(0.0, beatContrast(window, beats));
+}
+
+void LiveTempo::startBars()
+{
+	// The first beat heard at this tempo starts a bar, as music starts on one more often than
+	// not; but where the beats grow much stronger and stay so (the drums after a voice or a
+	// pad), the music the tempo is of starts there.
+	std::vector<long> beats;
+	for (long beat = lastBeatFrame_; beat >= pathStart_ && beat > frames_ - kRingFrames; beat = from_[slot(beat)])
+		beats.push_back(beat);
+	std::reverse(beats.begin(), beats.end());
+	std::vector<double> sums(1, 0.0);  // of the beats' strengths, running
+	for (long beat : beats) {
+		float peak = 0.0f;
+		for (long f = std::max(beat - 2, frames_ - kRingFrames + 1); f <= std::min(beat + 2, frames_ - 1); ++f)
+			peak = std::max(peak, novelty_[slot(f)]);
+		sums.push_back(sums.back() + peak);
+	}
+	const long count = static_cast<long>(beats.size());
+	long start = 0;
+	double steepest = kMusicStarts;
+	// At least a bar before and a couple of beats after, so one soft beat starts nothing.
+	for (long split = kBeatsPerBar; split + 2 <= count; ++split) {
+		const double before = sums[static_cast<std::size_t>(split)] / static_cast<double>(split);
+		const double after = (sums.back() - sums[static_cast<std::size_t>(split)]) / static_cast<double>(count - split);
+		if (after > steepest * before) {
+			steepest = before > 0.0 ? after / before : after;
+			start = split;
+		}
+	}
+	const long beforeLatest = count > 0 ? count - 1 - start : 0;
+	barShift_ = ((beforeLatest - (beats_ - 1)) % kBeatsPerBar + kBeatsPerBar) % kBeatsPerBar;
 }
 
 void LiveTempo::stepPath(long frame)
@@ -210,8 +245,8 @@ std::optional<BeatCue> LiveTempo::beatAt(double seconds) const
 {
 	if (beats_ == 0 || bpm_ <= 0.0)
 		return std::nullopt;
-	// The first beat heard starts a bar; the beat count is the only bar line a live input has.
-	const double beats = static_cast<double>(beats_ - 1) + std::max(0.0, seconds - lastBeat_) * bpm_ / 60.0;
+	// The beat count is the only bar line a live input has.
+	const double beats = static_cast<double>(beats_ - 1 + barShift_) + std::max(0.0, seconds - lastBeat_) * bpm_ / 60.0;
 	const double bars = beats / kBeatsPerBar;
 	return BeatCue{ static_cast<float>(bpm_), static_cast<float>(bars - std::floor(bars)) };
 }

@@ -2,7 +2,7 @@
 // The tempo of sound as it arrives, from the same onset strength the whole-track beat tracker
 // reads: the tempogram's choice over the last few seconds, a few times a second, held against
 // octave jumps; and the beats as the running end of a beat path over the recent onsets, counted
-// four to a bar from the first.
+// four to a bar from the first that is as strong as the music's.
 
 #include "tools/audio/OnsetStrength.h"
 #include "tools/audio/SoundCleaner.h"
@@ -40,6 +40,8 @@ private:
 	// The beat path's score at `frame`, stepping from the frames a beat before it.
 	void stepPath(long frame);
 	void followBeat(long frame);
+	// The bar count for a new tempo, from the first beat of the music it is the tempo of.
+	void startBars();
 	// The recent novelty, oldest first, and the frame it starts at.
 	std::vector<float> recent(long frames, long* first) const;
 
@@ -68,6 +70,7 @@ private:
 	long lastBeatFrame_ = -1;
 	long beats_ = 0;
 	double lastBeat_ = 0.0;               // seconds into the stream
+	long barShift_ = 0;                   // beats from the count's to the bar's
 };
 
 }  // namespace tools::audio

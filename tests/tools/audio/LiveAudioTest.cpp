@@ -76,7 +76,7 @@ TEST(LiveTempo, SettlesOnTheGroovesTempoAndCountsBars)
 
 // Drums as a listener meets them, some after an intro whose voice sings across the beat at
 // four-thirds of it: a few seconds of drums, and the tempo is theirs and stays so, and the beats
-// fall on theirs.
+// and the bars fall on theirs.
 TEST(LiveTempo, SettlesWithinAFewSecondsOfDrums)
 {
 	constexpr double kSettled = 4.5;  // seconds of drums
@@ -111,17 +111,19 @@ TEST(LiveTempo, SettlesWithinAFewSecondsOfDrums)
 			if (now < settled || now >= c.beats.back())
 				continue;
 			worstBpm = std::max(worstBpm, std::fabs(tempo.bpm() / c.bpm - 1.0));
-			// How far into its beat the bar says `now` is, against how far between the drums' beats.
+			// How far into its bar the bar phase says `now` is, against the drums' beats (each
+			// fixture's first starts a bar).
 			const auto next = std::upper_bound(c.beats.begin(), c.beats.end(), now);
-			const double between = (now - *(next - 1)) / (*next - *(next - 1));
+			const long before = next - c.beats.begin() - 1;
+			const double inBar = static_cast<double>(before % tools::kBeatsPerBar)
+				+ (now - *(next - 1)) / (*next - *(next - 1));
 			const std::optional<tools::BeatCue> cue = tempo.beatAt(now);
 			ASSERT_TRUE(cue) << c.name << " at " << now << " s";
-			const double beats = cue->barPhase * tools::kBeatsPerBar;
-			const double off = beats - std::floor(beats) - between;
-			worstBeat = std::max(worstBeat, std::fabs(off - std::round(off)));
+			const double off = cue->barPhase * tools::kBeatsPerBar - inBar;
+			worstBeat = std::max(worstBeat, std::fabs(off - tools::kBeatsPerBar * std::round(off / tools::kBeatsPerBar)));
 		}
 		EXPECT_LT(worstBpm, 0.02) << c.name << ": the tempo strays after " << kSettled << " s of drums";
-		EXPECT_LT(worstBeat, 0.1) << c.name << ": beats away from the drums' (in beats)";
+		EXPECT_LT(worstBeat, 0.1) << c.name << ": the bar away from the drums' (in beats)";
 		EXPECT_GT(tempo.confidence(), 0.3) << c.name;
 	}
 }
