@@ -23,7 +23,8 @@ constexpr int kFewestOnsets = 4;
 // Onset strength below this is no onset at all: the quietest rise a listener could hear.
 constexpr float kNoOnset = 1e-3f;
 // A new tempo within this share of the one held refines it; further away, it is a different
-// level, taken only when the tempogram chooses it this many times running (a second).
+// level, taken only when the tempogram chooses it this many times running: a second while the
+// tempo held is new and the music no longer repeats at it, three once it has proved itself.
 constexpr double kSameTempo = 0.04;
 constexpr int kVotesToChange = 4;
 constexpr int kVotesAgainstHeld = 12;

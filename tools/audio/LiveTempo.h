@@ -39,6 +39,7 @@ private:
 	void estimateTempo();
 	// The beat path's score at `frame`, stepping from the frames a beat before it.
 	void stepPath(long frame);
+	// The latest beat: the best end of the path within the last beat, counted when it is new.
 	void followBeat(long frame);
 	// The bar count for a new tempo, from the first beat of the music it is the tempo of.
 	void startBars();
