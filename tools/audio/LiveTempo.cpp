@@ -44,6 +44,19 @@ std::size_t slot(long frame)
 	return static_cast<std::size_t>(frame % kRingFrames);
 }
 
+// The logarithm of a step between beats, in frames, looked up: the path takes a hundred
+// steps a frame.
+double logOf(long step)
+{
+	static const std::vector<double> table = [] {
+		std::vector<double> logs(kRingFrames, 0.0);
+		for (std::size_t i = 1; i < logs.size(); ++i)
+			logs[i] = std::log(static_cast<double>(i));
+		return logs;
+	}();
+	return table[static_cast<std::size_t>(step)];
+}
+
 double periodOf(double bpm)
 {
 	return 60.0 * kOnsetFramesPerSecond / bpm;
@@ -207,7 +220,7 @@ void LiveTempo::stepPath(long frame)
 	double best = 0.0;
 	long from = -1;
 	for (long step = shortest; step <= longest && frame - step >= pathStart_ && step < kRingFrames; ++step) {
-		const double bend = std::log(static_cast<double>(step)) - logPeriod;
+		const double bend = logOf(step) - logPeriod;
 		const double candidate = score_[slot(frame - step)] - kBeatTightness * bend * bend;
 		if (from < 0 || candidate > best) {
 			best = candidate;

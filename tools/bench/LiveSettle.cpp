@@ -102,6 +102,7 @@ int runLiveSettle(const std::string& folder)
 	std::vector<double> phaseOffsets;
 	std::vector<double> barShares;
 	std::chrono::steady_clock::duration feeding{};
+	std::chrono::steady_clock::duration longest{};  // of one capture buffer
 	double heard = 0.0;
 	for (const std::filesystem::path& wav : wavs) {
 		const Truth truth = readTruth(wav);
@@ -116,7 +117,9 @@ int runLiveSettle(const std::string& folder)
 		auto hear = [&](const float* samples, std::size_t count) {
 			const auto before = std::chrono::steady_clock::now();
 			tempo.feed(samples, count);
-			feeding += std::chrono::steady_clock::now() - before;
+			const auto took = std::chrono::steady_clock::now() - before;
+			feeding += took;
+			longest = std::max(longest, took);
 			const double now = tempo.heardSeconds();
 			const double truthBpm = trueBpm(truth, now);
 			const double ratio = tempo.bpm() / truthBpm;
@@ -196,8 +199,9 @@ int runLiveSettle(const std::string& folder)
 	std::printf("%-28s %8s %10.1f %10.1f %8s %10s %10.2f %10.2f\n", "median", "", median(settled), median(anyLevel), "", "",
 		median(phaseOffsets), median(barShares));
 	if (heard > 0.0)
-		std::printf("live tempo: %.2f ms to hear each second of sound\n",
-			std::chrono::duration<double, std::milli>(feeding).count() / heard);
+		std::printf("live tempo: %.2f ms to hear each second of sound, at most %.2f ms for a buffer of %zu samples\n",
+			std::chrono::duration<double, std::milli>(feeding).count() / heard,
+			std::chrono::duration<double, std::milli>(longest).count(), kPiece);
 	return 0;
 }
 
