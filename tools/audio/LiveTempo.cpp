@@ -200,8 +200,9 @@ void LiveTempo::startBars()
 	for (long split = kBeatsPerBar; split + 2 <= count; ++split) {
 		const double before = sums[static_cast<std::size_t>(split)] / static_cast<double>(split);
 		const double after = (sums.back() - sums[static_cast<std::size_t>(split)]) / static_cast<double>(count - split);
-		if (after > steepest * before) {
-			steepest = before > 0.0 ? after / before : after;
+		const double rise = after / std::max(before, static_cast<double>(kNoOnset));
+		if (rise > steepest) {
+			steepest = rise;
 			start = split;
 		}
 	}
