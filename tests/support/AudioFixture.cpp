@@ -189,6 +189,22 @@ void addPad(std::vector<float>* samples, double from, double to)
 	}
 }
 
+// A snare: a short drop of tone from the drum's head under a longer burst of its wires' noise.
+void addSnare(std::vector<float>* samples, double at, Noise* noise)
+{
+	const std::size_t from = sampleAt(at);
+	const std::size_t to = std::min(samples->size(), from + sampleAt(0.2));
+	float last = 0.0f;
+	for (std::size_t i = from; i < to; ++i) {
+		const double t = static_cast<double>(i - from) / kRate;
+		const float white = noise->next();
+		const double wires = 0.35 * std::exp(-t / 0.05) * (white - 0.5 * last);
+		const double head = 0.4 * std::exp(-t / 0.03) * std::sin(2.0 * kPi * 185.0 * t);
+		(*samples)[i] += static_cast<float>(wires + head);
+		last = white;
+	}
+}
+
 void put16(std::FILE* file, unsigned value)
 {
 	std::fputc(static_cast<int>(value & 0xffu), file);
@@ -297,6 +313,34 @@ std::vector<float> houseTrack(const HouseTrack& track)
 			addHat(&samples, offbeat, &noise);
 		if (track.claps && beat.inBar % 2 == 1)
 			addClap(&samples, beat.at, &noise);
+	}
+	for (float& sample : samples)
+		sample = std::clamp(sample, -1.0f, 1.0f);
+	return samples;
+}
+
+std::vector<double> rockBeats(const RockTrack& track)
+{
+	std::vector<double> beats;
+	const double period = 60.0 / track.bpm;
+	for (double at = track.leadIn; at < track.leadIn + track.drumSeconds - 1e-9; at += period)
+		beats.push_back(at);
+	return beats;
+}
+
+std::vector<float> rockTrack(const RockTrack& track)
+{
+	const std::vector<double> beats = rockBeats(track);
+	const double period = 60.0 / track.bpm;
+	std::vector<float> samples(sampleAt(track.leadIn + track.drumSeconds + period), 0.0f);
+	Noise noise;
+	for (std::size_t beat = 0; beat < beats.size(); ++beat) {
+		if (beat % 2 == 0)
+			addKick(&samples, beats[beat]);
+		else
+			addSnare(&samples, beats[beat], &noise);
+		addHat(&samples, beats[beat], &noise);
+		addHat(&samples, beats[beat] + period / 2.0, &noise);
 	}
 	for (float& sample : samples)
 		sample = std::clamp(sample, -1.0f, 1.0f);

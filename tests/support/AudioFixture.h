@@ -39,6 +39,17 @@ std::vector<float> houseTrack(const HouseTrack& track);
 // Every kick's time in seconds; the first and every fourth after it start a bar.
 std::vector<double> houseKicks(const HouseTrack& track);
 
+// A rock drummer's groove: the kick on the first and third beats of each bar, the snare on the
+// second and fourth, a closed hi-hat on every eighth. Silence first.
+struct RockTrack {
+	double bpm = 140.0;
+	double leadIn = 0.0;
+	double drumSeconds = 12.0;
+};
+std::vector<float> rockTrack(const RockTrack& track);
+// Every beat's time in seconds; the first and every fourth after it start a bar.
+std::vector<double> rockBeats(const RockTrack& track);
+
 // A sine of `hz` at `amplitude` for `seconds`, appended to `samples`.
 void appendTone(std::vector<float>* samples, double hz, double amplitude, double seconds);
 

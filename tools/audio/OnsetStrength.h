@@ -25,7 +25,9 @@ struct OnsetFrame {
 	std::array<float, kOnsetBands> flux{};  // summed rise of each band's log energy, by OnsetBand
 	std::array<std::uint8_t, kTimbreBands> timbre{};  // log energy of broad bands, in half decibels
 
-	float strength() const { return flux[0] + flux[1] + flux[2]; }
+	// What a beat is heard in: every band, the hi-hats' and cymbals' least, as they strike
+	// between beats as often as on them.
+	float beatStrength() const { return flux[0] + flux[1] + 0.5f * flux[2]; }
 	float band(OnsetBand which) const { return flux[static_cast<std::size_t>(which)]; }
 };
 

@@ -179,9 +179,7 @@ std::vector<float> noveltyOf(const std::vector<OnsetFrame>& frames, const std::f
 
 std::vector<float> beatNovelty(const std::vector<OnsetFrame>& frames)
 {
-	static const double wl = std::getenv("T_WLOW") ? std::atof(std::getenv("T_WLOW")) : 1.0;  // DEBUG-REMOVE
-	static const double wh = std::getenv("T_WHIGH") ? std::atof(std::getenv("T_WHIGH")) : 0.5;  // DEBUG-REMOVE
-	return noveltyOf(frames, [](const OnsetFrame& frame) { return wl * frame.band(OnsetBand::Low) + frame.band(OnsetBand::Mid) + wh * frame.band(OnsetBand::High); });
+	return noveltyOf(frames, [](const OnsetFrame& frame) { return frame.beatStrength(); });
 }
 
 std::vector<float> lowNovelty(const std::vector<OnsetFrame>& frames)

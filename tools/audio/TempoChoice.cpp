@@ -272,11 +272,25 @@ double tempoPrior(double bpm)
 	return std::exp(-0.5 * octaves * octaves);
 }
 
+double tempoClarity(const std::vector<float>& novelty, double bpm)
+{
+	const Tempogram gram = tempogram(novelty);
+	if (gram.salience.empty() || !(bpm > 0.0))
+		return 0.0;
+	std::vector<double> total(gram.bpms.size(), 0.0);
+	for (const std::vector<double>& window : gram.salience) {
+		for (std::size_t i = 0; i < total.size(); ++i)
+			total[i] += window[i];
+	}
+	const double strongest = *std::max_element(total.begin(), total.end());
+	return strongest > 0.0 ? total[peakNear(gram, total, bpm, kLevelSlack)] / strongest : 0.0;
+}
+
 TempoChoice chooseTempo(const std::vector<float>& novelty, const std::vector<float>& lowNovelty, const TempoRange& range)
 {
 	TempoChoice choice;
 	const Tempogram gram = tempogram(novelty);
-	const Tempogram low = tempogram(lowNovelty);
+	const Tempogram low = lowNovelty.empty() ? gram : tempogram(lowNovelty);
 	if (gram.salience.empty()) {
 		choice.bpm = std::clamp(kPriorCentreBpm, range.slowest, range.fastest);
 		choice.curve.bpm = { choice.bpm };

@@ -41,8 +41,13 @@ struct TempoChoice {
 };
 
 // `novelty` is the onset strength at kOnsetFramesPerSecond, its local mean taken away;
-// `lowNovelty` the same of the low bands alone, where the kick drum and the bass keep the beat.
+// `lowNovelty` the same of the low bands alone, where the kick drum and the bass keep the beat
+// (empty: `novelty` stands in).
 TempoChoice chooseTempo(const std::vector<float>& novelty, const std::vector<float>& lowNovelty, const TempoRange& range);
+
+// How clearly `novelty` repeats near `bpm` (within a few per cent): its share of the
+// tempogram's strongest repetition, as TempoChoice::clarity is for the tempo chosen.
+double tempoClarity(const std::vector<float>& novelty, double bpm);
 
 // How likely a listener is to tap at `bpm`: 1 near the middle of dance and pop tempi, less
 // an octave either side.

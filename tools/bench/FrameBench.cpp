@@ -9,6 +9,7 @@
 #include "host/HostGl.h"
 #include "host/PluginHost.h"
 #include "host/PluginModule.h"
+#include "tools/bench/LiveSettle.h"
 #include "tools/output/BeepTrack.h"
 
 #include <atomic>
@@ -303,10 +304,14 @@ int runLongTrack(double hours)
 // emberlich_bench --long-track [HOURS] time and peak memory of analyse and --count-frames on a
 //                                     generated track (default 10 hours; needs the video
 //                                     tools, scripts/setup.sh --video)
+// emberlich_bench --live-settle DIR   how soon the live tempo settles on each WAV in DIR with its
+//                                     NAME.beats ("seconds<TAB>beat in bar") and NAME.meta.json
 int main(int argc, char** argv)
 {
 	if (argc > 1 && std::strcmp(argv[1], "--long-track") == 0)
 		return runLongTrack(argc > 2 && std::atof(argv[2]) > 0.0 ? std::atof(argv[2]) : 10.0);
+	if (argc > 2 && std::strcmp(argv[1], "--live-settle") == 0)
+		return tools::bench::runLiveSettle(argv[2]);
 	if (argc > 1 && std::strcmp(argv[1], "--writing") == 0)
 		return runWriting(EMBERLICH_PLUGIN_PATH, argc > 2 ? std::max(1, std::atoi(argv[2])) : 10);
 	return run(argc > 1 ? argv[1] : EMBERLICH_PLUGIN_PATH);

@@ -1,7 +1,8 @@
 #pragma once
 // What `emberlich view --listen` hears: a capture device's sound, analysed as it arrives into
-// Audio Level (the band's loudness, as a render's track gives it) and the beat (aubio's real-time
-// tracker). Sound reaches the picture one capture buffer and one frame after it is played.
+// Audio Level (the band's loudness, as a render's track gives it) and the beat (LiveTempo, on the
+// onset strength a track's beats come from). Sound reaches the picture one capture buffer and
+// one frame after it is played.
 
 #include "tools/audio/AudioBand.h"
 #include "tools/audio/LiveTempo.h"

@@ -51,7 +51,6 @@ TEST(LiveLoudness, SilentUntilTheDrumsThenTheRenderersLevel)
 	EXPECT_GT(live.level(2.0), live.level()) << "--audio-gain scales it";
 }
 
-// aubio's tempo alone comes in steps of its hop, 1.4% high on this groove.
 TEST(LiveTempo, SettlesOnTheGroovesTempoAndCountsBars)
 {
 	for (const double bpm : { 120.0, 128.0 }) {
@@ -61,15 +60,71 @@ TEST(LiveTempo, SettlesOnTheGroovesTempoAndCountsBars)
 			tempo.feed(samples.data() + at, kPiece);
 			if (tempo.heardSeconds() < kLeadIn) {
 				ASSERT_FALSE(tempo.beatAt(tempo.heardSeconds())) << "a beat in silence";
+				ASSERT_EQ(tempo.confidence(), 0.0) << "confidence in silence";
 			}
 		}
 		EXPECT_NEAR(tempo.bpm(), bpm, bpm * 0.005) << bpm;
+		EXPECT_GT(tempo.confidence(), 0.3) << bpm;
 		const std::optional<tools::BeatCue> beat = tempo.beatAt(tempo.heardSeconds());
 		ASSERT_TRUE(beat);
 		EXPECT_FLOAT_EQ(beat->bpm, static_cast<float>(tempo.bpm()));
 		// A beat later, the bar is a quarter on.
 		const std::optional<tools::BeatCue> next = tempo.beatAt(tempo.heardSeconds() + 60.0 / tempo.bpm());
 		EXPECT_NEAR(std::fmod(next->barPhase - beat->barPhase + 1.0f, 1.0f), 0.25f, 1e-4f);
+	}
+}
+
+// Drums as a listener meets them, some after an intro whose voice sings across the beat at
+// four-thirds of it: a few seconds of drums, and the tempo is theirs and stays so, and the beats
+// and the bars fall on theirs.
+TEST(LiveTempo, SettlesWithinAFewSecondsOfDrums)
+{
+	constexpr double kSettled = 4.5;  // seconds of drums
+	struct Case {
+		const char* name;
+		double bpm;
+		std::vector<float> samples;
+		std::vector<double> beats;  // the drums' beats, from the first
+	};
+	audiofixture::HouseTrack house;
+	house.bpm = 124.0;
+	house.leadIn = 1.0;
+	house.drumSeconds = 10.0;
+	audiofixture::HouseTrack intro = house;
+	intro.introBars = 4;
+	audiofixture::RockTrack rock;
+	rock.bpm = 140.0;
+	rock.leadIn = 1.0;
+	rock.drumSeconds = 10.0;
+	const Case cases[] = {
+		{ "house at 124", house.bpm, audiofixture::houseTrack(house), audiofixture::houseKicks(house) },
+		{ "house after four bars of pad and voice", intro.bpm, audiofixture::houseTrack(intro), audiofixture::houseKicks(intro) },
+		{ "rock at 140", rock.bpm, audiofixture::rockTrack(rock), audiofixture::rockBeats(rock) },
+	};
+	for (const Case& c : cases) {
+		tools::audio::LiveTempo tempo(audiofixture::kRate);
+		const double settled = c.beats.front() + kSettled;
+		double worstBpm = 0.0, worstBeat = 0.0;
+		for (std::size_t at = 0; at + kPiece <= c.samples.size(); at += kPiece) {
+			tempo.feed(c.samples.data() + at, kPiece);
+			const double now = tempo.heardSeconds();
+			if (now < settled || now >= c.beats.back())
+				continue;
+			worstBpm = std::max(worstBpm, std::fabs(tempo.bpm() / c.bpm - 1.0));
+			// How far into its bar the bar phase says `now` is, against the drums' beats (each
+			// fixture's first starts a bar).
+			const auto next = std::upper_bound(c.beats.begin(), c.beats.end(), now);
+			const long before = next - c.beats.begin() - 1;
+			const double inBar = static_cast<double>(before % tools::kBeatsPerBar)
+				+ (now - *(next - 1)) / (*next - *(next - 1));
+			const std::optional<tools::BeatCue> cue = tempo.beatAt(now);
+			ASSERT_TRUE(cue) << c.name << " at " << now << " s";
+			const double off = cue->barPhase * tools::kBeatsPerBar - inBar;
+			worstBeat = std::max(worstBeat, std::fabs(off - tools::kBeatsPerBar * std::round(off / tools::kBeatsPerBar)));
+		}
+		EXPECT_LT(worstBpm, 0.02) << c.name << ": the tempo strays after " << kSettled << " s of drums";
+		EXPECT_LT(worstBeat, 0.1) << c.name << ": the bar away from the drums' (in beats)";
+		EXPECT_GT(tempo.confidence(), 0.3) << c.name;
 	}
 }
 
