@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstdio>
 
 namespace tools::audio {
 namespace {
@@ -104,8 +102,7 @@ int firstBeatInBar(const std::vector<double>& beats, const std::vector<OnsetFram
 		if (i > 0 && i + 1 < beats.size()) {
 			const std::vector<double> before = timbreBetween(frames, beats[i - 1], beats[i]);
 			const std::vector<double> after = timbreBetween(frames, beats[i], beats[i + 1]);
-			static const std::size_t bands = std::getenv("T_CB") ? std::atoi(std::getenv("T_CB")) : kTimbreBands;  // DEBUG-REMOVE
-			for (std::size_t b = 0; b < bands; ++b)
+			for (std::size_t b = 0; b < kTimbreBands; ++b)
 				distance += std::abs(after[b] - before[b]);
 		}
 		change.push_back(distance);
@@ -133,13 +130,8 @@ int firstBeatInBar(const std::vector<double>& beats, const std::vector<OnsetFram
 			backbeat = (shareAt(mid, 1, 4, phase) + shareAt(mid, 3, 4, phase) - shareAt(mid, 0, 4, phase) - shareAt(mid, 2, 4, phase)) / 2.0;
 		else
 			backbeat = (shareAt(mid, 1, beatsPerBar, phase) + shareAt(mid, 2, beatsPerBar, phase)) / 2.0 - shareAt(mid, 0, beatsPerBar, phase);
-		static const double wc = std::getenv("T_WC") ? std::atof(std::getenv("T_WC")) : kChangeWeight;  // DEBUG-REMOVE
-		static const double ws = std::getenv("T_WS") ? std::atof(std::getenv("T_WS")) : kStartsABar;  // DEBUG-REMOVE
-		static const double wb = std::getenv("T_WB") ? std::atof(std::getenv("T_WB")) : kBackbeatWeight;  // DEBUG-REMOVE
-		const double score = kLowWeight * shareAt(low, 0, beatsPerBar, phase) + wc * shareAt(change, 0, beatsPerBar, phase)
-			+ wb * backbeat + (phase == startPhase ? ws : 0.0);
-		if (std::getenv("EMBERLICH_DEBUG_BARS"))  // DEBUG-REMOVE
-			std::fprintf(stderr, "phase %d low %.3f change %.3f backbeat %.3f score %.3f\n", phase, shareAt(low, 0, beatsPerBar, phase), shareAt(change, 0, beatsPerBar, phase), backbeat, score);
+		const double score = kLowWeight * shareAt(low, 0, beatsPerBar, phase) + kChangeWeight * shareAt(change, 0, beatsPerBar, phase)
+			+ kBackbeatWeight * backbeat + (phase == startPhase ? kStartsABar : 0.0);
 		if (phase == 0 || score > bestScore) {
 			bestScore = score;
 			bestPhase = phase;

@@ -8,7 +8,6 @@
 #include <array>
 #include <iterator>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 
 namespace tools::audio {
@@ -203,19 +202,11 @@ double beatContrast(const std::vector<float>& novelty, const std::vector<double>
 	return std::clamp(1.0 - *std::max_element(off.begin(), off.end()) / on, -1.0, 1.0);
 }
 
-static double clarityDebug = 0;  // DEBUG-REMOVE
 SongBeats trackSongBeats(const std::vector<OnsetFrame>& frames, const std::vector<Transient>& kicks,
 	const BeatOptions& options)
 {
 	SongBeats song;
 	const std::vector<float> novelty = beatNovelty(frames);
-	if (const char* dump = std::getenv("EMBERLICH_DUMP_NOVELTY")) {  // DEBUG-REMOVE
-		FILE* f = std::fopen(dump, "wb");
-		std::fwrite(novelty.data(), sizeof(float), novelty.size(), f);
-		const std::vector<float> l = lowNovelty(frames);
-		std::fwrite(l.data(), sizeof(float), l.size(), f);
-		std::fclose(f);
-	}
 	double tightness = kBeatTightness;
 	if (options.bpm) {
 		song.curve.bpm = { *options.bpm };
@@ -224,7 +215,6 @@ SongBeats trackSongBeats(const std::vector<OnsetFrame>& frames, const std::vecto
 		TempoChoice tempo = chooseTempo(novelty, lowNovelty(frames), options.tempos);
 		song.curve = std::move(tempo.curve);
 		song.bpmLeftOut = tempo.leftOut;
-		clarityDebug = tempo.clarity;
 	}
 	const double startBpm = song.curve.bpmAt(0.0);
 	song.grid = BeatGrid::steady(60.0 / startBpm, 0.0, options.beatsPerBar);
@@ -246,35 +236,6 @@ SongBeats trackSongBeats(const std::vector<OnsetFrame>& frames, const std::vecto
 	song.grid = options.bpm ? steadyThrough(beats, firstInBar, 60.0 / *options.bpm, options.beatsPerBar)
 							: BeatGrid(beats, firstInBar, options.beatsPerBar);
 	song.confidence = beatContrast(novelty, beats);
-	if (std::getenv("EMBERLICH_DEBUG_CONF")) {  // DEBUG-REMOVE
-		double on = 0, elsewhere = 0, logDev = 0; long n = 0, peaks = 0;
-		std::vector<double> ons;
-		for (std::size_t i = 0; i + 1 < beats.size(); ++i) {
-			const long a = OnsetStrength::frameAt(beats[i]), b = OnsetStrength::frameAt(beats[i + 1]);
-			const double here = peakNear(novelty, beats[i], 2);
-			double other = 0;
-			for (long f = a + 4; f <= b - 4 && f < (long)novelty.size(); ++f) other = std::max(other, (double)novelty[f]);
-			on += here; elsewhere += other; ++n; ons.push_back(here);
-			if (i > 0) logDev += std::abs(std::log((beats[i + 1] - beats[i]) / (beats[i] - beats[i - 1])));
-		}
-		const double med = median(ons);
-		for (double o : ons) peaks += o >= 0.5 * med && o > 0.5 ? 1 : 0;
-		double alt[3] = {0, 0, 0}; const double fr[3] = {1.0 / 3, 0.5, 2.0 / 3};
-		for (std::size_t i = 0; i + 1 < beats.size(); ++i)
-			for (int k = 0; k < 3; ++k) alt[k] += peakNear(novelty, beats[i] + fr[k] * (beats[i + 1] - beats[i]), 2);
-		const double bestAlt = std::max({alt[0], alt[1], alt[2]});
-		std::fprintf(stderr, "CONF ambiguity %.3f ", 1.0 - bestAlt / std::max(1e-9, on));
-		{
-			const std::vector<float> lowN = lowNovelty(frames);
-			double lon = 0, lalt[3] = {0, 0, 0};
-			for (std::size_t i = 0; i + 1 < beats.size(); ++i) {
-				lon += peakNear(lowN, beats[i], 2);
-				for (int k = 0; k < 3; ++k) lalt[k] += peakNear(lowN, beats[i] + fr[k] * (beats[i + 1] - beats[i]), 2);
-			}
-			std::fprintf(stderr, "lowamb %.3f lowratio %.3f %.3f %.3f ", 1.0 - std::max({lalt[0], lalt[1], lalt[2]}) / std::max(1e-9, lon), lalt[0] / lon, lalt[1] / lon, lalt[2] / lon);
-		}
-		std::fprintf(stderr, "CONF contrast %.3f dominance %.3f ibidev %.4f strongbeats %.3f clarity %.3f\n", song.confidence, on / std::max(1e-9, elsewhere), logDev / std::max(1L, n - 1), (double)peaks / std::max(1L, n), clarityDebug);
-	}
 	song.localConfidence = localConfidence(novelty, beats);
 	return song;
 }

@@ -7,17 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace tools::audio {
 namespace {
 
-inline double tune(const char* name, double fallback)  // DEBUG-REMOVE
-{
-	const char* v = std::getenv(name);
-	return v ? std::atof(v) : fallback;
-}
 
 // Seconds of onsets a window of the tempogram hears, and how far apart windows start: long
 // enough for a slow tempo's beats to repeat a few times, short enough to follow a tempo change.
@@ -102,7 +95,7 @@ std::vector<double> autocorrelation(aubio_fft_t* fft, fvec_t* in, cvec_t* spectr
 double salienceAt(const std::vector<double>& acf, double bpm)
 {
 	const double lag = lagOf(bpm);
-	return std::max(0.0, at(acf, lag) + tune("T_COMB", 0.5) * at(acf, 2.0 * lag));
+	return std::max(0.0, at(acf, lag) + 0.5 * at(acf, 2.0 * lag));
 }
 
 Tempogram tempogram(const std::vector<float>& novelty)
@@ -268,7 +261,7 @@ double TempoCurve::bpmAt(double seconds) const
 
 double tempoPrior(double bpm)
 {
-	const double octaves = std::log2(bpm / tune("T_CENTRE", kPriorCentreBpm)) / tune("T_SIGMA", kPriorOctaves);
+	const double octaves = std::log2(bpm / kPriorCentreBpm) / kPriorOctaves;
 	return std::exp(-0.5 * octaves * octaves);
 }
 
@@ -313,8 +306,6 @@ TempoChoice chooseTempo(const std::vector<float>& novelty, const std::vector<flo
 	Level best;
 	for (double multiple : kLevels) {
 		const Level level = scoreLevel(gram, total, base * multiple, base);
-		if (std::getenv("EMBERLICH_DEBUG_TEMPO"))  // DEBUG-REMOVE
-			std::fprintf(stderr, "base %.1f level %.1f score %.3f prior %.2f total %.2f\n", base, level.bpm, level.score, tempoPrior(level.bpm), total[indexOf(gram, level.bpm)]);
 		if (level.score > best.score || best.bpm == 0.0)
 			best = level;
 	}
@@ -328,7 +319,7 @@ TempoChoice chooseTempo(const std::vector<float>& novelty, const std::vector<flo
 			for (double ratio : { 1.5, 2.0 / 3.0, 0.75, 4.0 / 3.0 }) {
 				const std::size_t other = peakNear(gram, total, level.bpm * ratio, kLevelSlack);
 				if (window.holds(gram.bpms[other]) && !triple(gram.bpms[other])
-					&& total[other] >= tune("T_STRAIGHT", kStraightLevelKept) * total[indexOf(gram, level.bpm)]) {
+					&& total[other] >= kStraightLevelKept * total[indexOf(gram, level.bpm)]) {
 					level = { gram.bpms[other], 0.0 };
 					break;
 				}
@@ -340,10 +331,8 @@ TempoChoice chooseTempo(const std::vector<float>& novelty, const std::vector<flo
 			const double faster = gram.bpms[peakNear(gram, total, level.bpm * 2.0, kLevelSlack)];
 			const double all = repeatsAt(gram.summed, faster) / std::max(1e-9, repeatsAt(gram.summed, level.bpm));
 			const double kicks = repeatsAt(low.summed, faster) / std::max(1e-9, repeatsAt(low.summed, level.bpm));
-			if (std::getenv("EMBERLICH_DEBUG_TEMPO"))  // DEBUG-REMOVE
-				std::fprintf(stderr, "level %.1f faster %.1f all %.3f kicks %.3f\n", level.bpm, faster, all, kicks);
 			if (!window.holds(faster) || faster <= level.bpm * 1.5
-				|| !(all >= tune("T_KAPPA", kFasterLevelKept) || kicks >= tune("T_KAPPAL", kFasterKicksKept)))
+				|| !(all >= kFasterLevelKept || kicks >= kFasterKicksKept))
 				break;
 			level = { faster, 0.0 };
 		}

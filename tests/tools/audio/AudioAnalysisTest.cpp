@@ -107,7 +107,7 @@ struct KickLanding {
 KickLanding landOnKicks(const std::string& name, const audiofixture::HouseTrack& track, const TempoRange& tempos)
 {
 	const std::vector<float> samples = audiofixture::houseTrack(track);
-	AudioAnalyser analyser(AudioBand::Bass, audiofixture::kRate, BeatOptions{ tempos });
+	AudioAnalyser analyser(AudioBand::Bass, audiofixture::kRate, BeatOptions{ tempos, kBeatsPerBar, std::nullopt });
 	analyser.feed(samples.data(), samples.size());
 	const AudioAnalysis analysis = analyser.finish();
 	KickLanding landing{ name, track.bpm };
@@ -277,7 +277,7 @@ TEST(BeatGridOnKicks, ARangeIsAWindowOnTheLevelsOfTheBeat)
 	const std::vector<float> samples = audiofixture::houseTrack(track);
 	const std::vector<double> kicks = audiofixture::houseKicks(track);
 	for (const Case& c : cases) {
-		AudioAnalyser analyser(AudioBand::Bass, audiofixture::kRate, BeatOptions{ c.tempos });
+		AudioAnalyser analyser(AudioBand::Bass, audiofixture::kRate, BeatOptions{ c.tempos, kBeatsPerBar, std::nullopt });
 		analyser.feed(samples.data(), samples.size());
 		const TrackCues cues(analyser.finish(), CueOptions{});
 		const std::optional<std::string> warning = cues.rangeWarning();
@@ -300,7 +300,7 @@ TEST(BeatGridOnKicks, ARangeIsAWindowOnTheLevelsOfTheBeat)
 		}
 	}
 	// A tempo given by hand needs no range.
-	AudioAnalyser analyser(AudioBand::Bass, audiofixture::kRate, BeatOptions{ TempoRange{ 130.0, 180.0 } });
+	AudioAnalyser analyser(AudioBand::Bass, audiofixture::kRate, BeatOptions{ TempoRange{ 130.0, 180.0 }, kBeatsPerBar, std::nullopt });
 	analyser.feed(samples.data(), samples.size());
 	EXPECT_FALSE(TrackCues(analyser.finish(), CueOptions{ 1.0, 124.0, 0.0, std::nullopt }).rangeWarning());
 }
@@ -382,22 +382,4 @@ TEST(TrackDecode, FilesThatAreNotSoundAreNamedInTheError)
 	}
 }
 
-}  // namespace
-namespace {
-TEST(DebugTemp, NoClaps)  // DEBUG-REMOVE
-{
-	audiofixture::HouseTrack track;
-	track.leadIn = 1.3;
-	track.drumSeconds = 12.0;
-	track.claps = false;
-	const std::vector<float> samples = audiofixture::houseTrack(track);
-	AudioAnalyser analyser(AudioBand::Bass, audiofixture::kRate);
-	analyser.feed(samples.data(), samples.size());
-	const AudioAnalysis analysis = analyser.finish();
-	const std::vector<double> kicks = audiofixture::houseKicks(track);
-	std::printf("first kick %.3f, beats:", kicks[0]);
-	for (int i = 0; i < 8; ++i)
-		std::printf(" %.3f", analysis.song.grid.beats()[i]);
-	std::printf("\nbeat at first kick %.3f\n", analysis.song.grid.beatAt(kicks[0]));
-}
 }  // namespace
