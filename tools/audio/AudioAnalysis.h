@@ -31,7 +31,7 @@ struct AudioAnalysis {
 
 // Below this a grid's beats land hardly more on onsets than between them: more guess than
 // measurement, and the render says so.
-constexpr double kLowConfidence = 0.12;
+constexpr double kLowConfidence = 0.1;
 
 // Hears a track's cleaned samples in order, in pieces of any length, beside the analyser's own
 // measures: an analysis of its own that needs no second decoding.

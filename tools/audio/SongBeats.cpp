@@ -28,6 +28,8 @@ constexpr double kWeakBeat = 0.3;
 // Where between two beats a grid on the wrong phase or at a wrong level would put its beats:
 // a grid holds when its beats carry more onset strength than any of these.
 constexpr double kOffBeats[] = { 0.25, 1.0 / 3.0, 0.5, 2.0 / 3.0, 0.75 };
+// Onset strength, in units of its spread through the track, that makes a beat land on an onset.
+constexpr double kStruckBeat = 0.5;
 // A tempo given by hand is kept to: the path may hardly bend it.
 constexpr double kGivenTightness = 2000.0;
 
@@ -97,6 +99,20 @@ double refined(long frame, const std::vector<float>& novelty, const std::vector<
 		}
 	}
 	return nearest;
+}
+
+// The path through the onsets at `curve`'s tempo, without its weak ends, each beat on its onset.
+std::vector<double> placedBeats(const std::vector<float>& novelty, const TempoCurve& curve, double tightness,
+	const std::vector<double>& kicks)
+{
+	std::vector<double> beats;
+	for (long frame : trimmed(beatPath(novelty, curve, tightness), novelty)) {
+		const double at = refined(frame, novelty, kicks);
+		// Two beats moved onto one onset would make a beat of no length.
+		if (beats.empty() || at > beats.back() + 0.5 * 60.0 / kFastestBpm)
+			beats.push_back(at);
+	}
+	return beats;
 }
 
 std::vector<double> strongKicks(const std::vector<Transient>& kicks)
@@ -191,15 +207,21 @@ double beatContrast(const std::vector<float>& novelty, const std::vector<double>
 	if (beats.size() < 2)
 		return 0.0;
 	double on = 0.0;
+	long struck = 0;
 	std::array<double, std::size(kOffBeats)> off{};
 	for (std::size_t i = 0; i + 1 < beats.size(); ++i) {
-		on += peakNear(novelty, beats[i], kPeakFrames - 1);
+		const double here = peakNear(novelty, beats[i], kPeakFrames - 1);
+		on += here;
+		struck += here >= kStruckBeat ? 1 : 0;
 		for (std::size_t k = 0; k < off.size(); ++k)
 			off[k] += peakNear(novelty, beats[i] + kOffBeats[k] * (beats[i + 1] - beats[i]), kPeakFrames - 1);
 	}
 	if (!(on > 0.0))
 		return 0.0;
-	return std::clamp(1.0 - *std::max_element(off.begin(), off.end()) / on, -1.0, 1.0);
+	// A grid laid over a held tone or silence has nothing to stand on, however clean one onset
+	// makes it look: only the share of beats that land on an onset counts.
+	const double landed = static_cast<double>(struck) / static_cast<double>(beats.size() - 1);
+	return std::clamp((1.0 - *std::max_element(off.begin(), off.end()) / on) * landed, -1.0, 1.0);
 }
 
 SongBeats trackSongBeats(const std::vector<OnsetFrame>& frames, const std::vector<Transient>& kicks,
@@ -207,6 +229,7 @@ SongBeats trackSongBeats(const std::vector<OnsetFrame>& frames, const std::vecto
 {
 	SongBeats song;
 	const std::vector<float> novelty = beatNovelty(frames);
+	const std::vector<double> kickTimes = strongKicks(kicks);
 	double tightness = kBeatTightness;
 	if (options.bpm) {
 		song.curve.bpm = { *options.bpm };
@@ -214,22 +237,20 @@ SongBeats trackSongBeats(const std::vector<OnsetFrame>& frames, const std::vecto
 	} else {
 		TempoChoice tempo = chooseTempo(novelty, lowNovelty(frames), options.tempos);
 		song.curve = std::move(tempo.curve);
-		song.bpmLeftOut = tempo.leftOut;
+		if (tempo.leftOut) {
+			// The range holds no level of the music: its beats, followed freely, say how fast it
+			// really is, and the grid keeps to the range's tempo however the onsets pull.
+			TempoCurve natural;
+			natural.bpm = { *tempo.leftOut };
+			const std::vector<double> free = placedBeats(novelty, natural, kBeatTightness, kickTimes);
+			song.bpmLeftOut = free.size() > 4 ? BeatGrid(free, 0).typicalBpm() : *tempo.leftOut;
+			tightness = kGivenTightness;
+		}
 	}
 	const double startBpm = song.curve.bpmAt(0.0);
 	song.grid = BeatGrid::steady(60.0 / startBpm, 0.0, options.beatsPerBar);
 
-	const std::vector<long> path = trimmed(beatPath(novelty, song.curve, tightness), novelty);
-	if (path.size() < 2)
-		return song;
-	const std::vector<double> kickTimes = strongKicks(kicks);
-	std::vector<double> beats;
-	for (long frame : path) {
-		const double at = refined(frame, novelty, kickTimes);
-		// Two beats moved onto one onset would make a beat of no length.
-		if (beats.empty() || at > beats.back() + 0.5 * 60.0 / kFastestBpm)
-			beats.push_back(at);
-	}
+	const std::vector<double> beats = placedBeats(novelty, song.curve, tightness, kickTimes);
 	if (beats.size() < 2)
 		return song;
 	const int firstInBar = firstBeatInBar(beats, frames, options.beatsPerBar, kickTimes);

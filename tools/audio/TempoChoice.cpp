@@ -28,7 +28,7 @@ constexpr double kLevelSlack = 0.04;
 // The levels a listener may tap for the same music, as multiples of one of them.
 constexpr double kLevels[] = { 0.5, 2.0 / 3.0, 1.0, 1.5, 2.0 };
 // Further multiples a range may ask for when it holds none of those.
-constexpr double kRangeLevels[] = { 0.25, 1.0 / 3.0, 0.5, 2.0 / 3.0, 0.75, 1.0, 4.0 / 3.0, 1.5, 2.0, 3.0, 4.0 };
+constexpr double kRangeLevels[] = { 0.25, 1.0 / 3.0, 0.5, 2.0 / 3.0, 1.0, 1.5, 2.0, 3.0, 4.0 };
 // Music that repeats at twice a level's tempo nearly as strongly as at the level itself beats
 // at the faster: a listener taps the kicks of a house track, not every other one.
 constexpr double kFasterLevelKept = 0.85;

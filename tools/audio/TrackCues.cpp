@@ -40,8 +40,8 @@ std::optional<std::string> TrackCues::rangeWarning() const
 	const TempoRange& tempos = analysis_.beatOptions.tempos;
 	char text[300];
 	const int length = std::snprintf(text, sizeof text,
-		"the track beats at %.1f bpm, and --bpm-range %g:%g holds neither it nor its half, double, "
-		"two-thirds or three-halves: the grid takes %.1f bpm, which fits it less well; widen the range or give --bpm",
+		"the track beats at %.1f bpm, outside --bpm-range %g:%g, which holds none of its levels (half, double, "
+		"two-thirds, three-halves and so on): the grid takes %.1f bpm, which fits it less well; widen the range or give --bpm",
 		*leftOut, tempos.slowest, tempos.fastest, grid_.typicalBpm());
 	return std::string(text, static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof text) - 1)));
 }

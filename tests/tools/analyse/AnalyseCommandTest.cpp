@@ -251,12 +251,17 @@ TEST(AnalyseCommand, BeatListHasTheGridsBeats)
 	}
 	EXPECT_EQ(filesIn(folder), (std::vector<std::string>{ "analysis.png", "beats.csv", "house.wav", "table.csv", "tone.wav" }));
 
-	const ToolRun none = runTool({ "analyse", "tone.wav", "--beats", "none.csv", "--quiet" }, folder);
-	ASSERT_EQ(none.exitCode, 0) << none.err;
-	std::ifstream file(folder + "/none.csv");
-	std::stringstream text;
-	text << file.rdbuf();
-	EXPECT_EQ(text.str(), "seconds,downbeat\n");
+	// A second of a held tone has no beat to hear, but still gets a grid, a guess, to the end.
+	const ToolRun guess = runTool({ "analyse", "tone.wav", "--beats", "guess.csv", "--quiet" }, folder);
+	ASSERT_EQ(guess.exitCode, 0) << guess.err;
+	std::ifstream file(folder + "/guess.csv");
+	std::string line;
+	std::getline(file, line);
+	EXPECT_EQ(line, "seconds,downbeat");
+	int rows = 0;
+	for (; std::getline(file, line); ++rows)
+		EXPECT_LE(std::stod(line.substr(0, line.find(','))), 1.0) << line;
+	EXPECT_GE(rows, 1);
 }
 
 // Every band is silent in the lead-in and sounds with the drums; the pad and voice of a quiet
@@ -461,7 +466,7 @@ TEST(AnalyseCommand, TempoAndConfidenceFollowTheGrid)
 	}
 	EXPECT_GT(median(earlyRows) - median(lateRows), (tempo.bottom - tempo.top) / 3.0);
 
-	const int floor = layout.lane(tools::PlotLane::Confidence).bottom - 3;
+	const int floor = layout.lane(tools::PlotLane::Confidence).bottom - 1;
 	for (int x = layout.left; x < layout.right; ++x) {
 		const double at = layout.columnStart(x);
 		if (at > 3.0 && at < seconds - 1.0) {
@@ -512,9 +517,10 @@ TEST(AnalysisPlot, LanesFitFromTheSmallestPicture)
 	}
 }
 
-// A track the tracker finds no tempo in is analysed all the same, with the warning a render
-// gives (which --quiet hides with the summary); one too short for a grid has empty phases.
-TEST(AnalyseCommand, UnsureOrMissingBeatsAreSaidAsInARender)
+// A track the tracker hears no beat in is analysed all the same, with the warning a render gives
+// (which --quiet hides with the summary), and a grid that is a guess: a long held tone, and one
+// too short to hear a tempo in.
+TEST(AnalyseCommand, UnsureBeatsAreSaidAsInARender)
 {
 	const std::string folder = scratchFolder("analyse-unsure");
 	for (double seconds : { 12.0, 1.0 }) {
@@ -522,32 +528,30 @@ TEST(AnalyseCommand, UnsureOrMissingBeatsAreSaidAsInARender)
 		audiofixture::appendTone(&tone, 220.0, 0.3, seconds);
 		audiofixture::writeWav(folder + "/tone" + std::to_string(static_cast<int>(seconds)) + ".wav", tone);
 	}
-	const ToolRun unsure = runTool({ "analyse", "tone12.wav" }, folder);
-	ASSERT_EQ(unsure.exitCode, 0) << unsure.err;
-	EXPECT_EQ(unsure.err.rfind("emberlich analyse: warning: the beat tracker is unsure of this track's tempo", 0), 0u)
-		<< unsure.err;
-	EXPECT_EQ(std::count(unsure.err.begin(), unsure.err.end(), '\n'), 1) << unsure.err;
-	EXPECT_EQ(std::count(unsure.out.begin(), unsure.out.end(), '\n'), 1) << unsure.out;
-	const ToolRun quiet = runTool({ "analyse", "tone12.wav", "--quiet" }, folder);
-	ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
-	EXPECT_EQ(quiet.err + quiet.out, "");
+	for (const char* track : { "tone12.wav", "tone1.wav" }) {
+		const ToolRun unsure = runTool({ "analyse", track, "--csv", "table.csv" }, folder);
+		ASSERT_EQ(unsure.exitCode, 0) << unsure.err;
+		EXPECT_EQ(unsure.err.rfind("emberlich analyse: warning: the beat tracker is unsure of this track's beats", 0), 0u)
+			<< unsure.err;
+		EXPECT_NE(unsure.err.find("give --bpm and --first-beat"), std::string::npos) << unsure.err;
+		EXPECT_EQ(std::count(unsure.err.begin(), unsure.err.end(), '\n'), 1) << unsure.err;
+		EXPECT_EQ(std::count(unsure.out.begin(), unsure.out.end(), '\n'), 1) << unsure.out;
+		const ToolRun quiet = runTool({ "analyse", track, "--quiet" }, folder);
+		ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+		EXPECT_EQ(quiet.err + quiet.out, "");
 
-	const ToolRun none = runTool({ "analyse", "tone1.wav", "--csv", "none.csv" }, folder);
-	ASSERT_EQ(none.exitCode, 0) << none.err;
-	EXPECT_NE(none.out.find("tone1.wav: 0:01.0, no steady beat found"), std::string::npos) << none.out;
-	std::ifstream table(folder + "/none.csv");
-	std::string line;
-	std::getline(table, line);
-	int rows = 0;
-	for (; std::getline(table, line); ++rows) {
-		std::vector<std::string> cells;
-		std::istringstream split(line + ",");
-		for (std::string cell; std::getline(split, cell, ',');)
-			cells.push_back(cell);
-		ASSERT_EQ(cells.size(), static_cast<std::size_t>(kColumns)) << line;
-		EXPECT_EQ(cells[kBeatPhase] + cells[kBarPhase], "") << line;
+		std::ifstream table(folder + "/table.csv");
+		std::string line;
+		std::getline(table, line);
+		for (int rows = 0; std::getline(table, line); ++rows) {
+			std::vector<std::string> cells;
+			std::istringstream split(line + ",");
+			for (std::string cell; std::getline(split, cell, ',');)
+				cells.push_back(cell);
+			ASSERT_EQ(cells.size(), static_cast<std::size_t>(kColumns)) << line;
+			EXPECT_NE(cells[kBeatPhase], "") << track << ": every row has a phase: " << line;
+		}
 	}
-	EXPECT_EQ(rows, 30);
 }
 
 // Each mistake is one line naming it, exit code 2, and nothing written.

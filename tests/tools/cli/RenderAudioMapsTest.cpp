@@ -258,8 +258,9 @@ TEST(RenderAudioMaps, AMapWinsOverSetRampsKeysAndPresets)
 	EXPECT_EQ(run.err, "") << "--quiet leaves out the note";
 }
 
-// A track with no beat at all gives a beat map nothing to follow: it holds A, and says so.
-TEST(RenderAudioMaps, ABeatMapWithoutBeatsHoldsItsRestingValue)
+// A track with no beat at all still has a grid to follow, a guess the render warns of, naming
+// the options that give the beat by hand.
+TEST(RenderAudioMaps, ABeatMapOnATrackWithoutBeatsFollowsAGuessAndSaysSo)
 {
 	const std::string folder = scratchFolder("maps-no-beats");
 	audiofixture::writeWav(folder + "/silence.wav", std::vector<float>(audiofixture::kRate * 2, 0.0f));
@@ -267,12 +268,12 @@ TEST(RenderAudioMaps, ABeatMapWithoutBeatsHoldsItsRestingValue)
 		"silence.wav", "--beat-map", "Glow=0.25..2", "-o", "f_%02d.png" };
 	const ToolRun run = runTool(args, folder);
 	ASSERT_EQ(run.exitCode, 0) << run.err;
-	EXPECT_NE(run.err.find("note: the track has no steady beat, so --beat-map Glow=0.25..2 holds Glow at 0.25"),
-		std::string::npos) << run.err;
+	EXPECT_NE(run.err.find("warning: the beat tracker is unsure of this track's beats (confidence 0.00"), std::string::npos)
+		<< run.err;
+	EXPECT_NE(run.err.find("give --bpm and --first-beat"), std::string::npos) << run.err;
 	const std::vector<float> glows = plannedColumn(args, folder, "Glow");
-	EXPECT_EQ(glows.size(), 20u);
-	for (const float glow : glows)
-		EXPECT_FLOAT_EQ(glow, 0.25f);
+	ASSERT_EQ(glows.size(), 20u);
+	EXPECT_FLOAT_EQ(*std::max_element(glows.begin(), glows.end()), 2.0f) << "the map jumps on the guessed beats";
 }
 
 // Every map the render cannot follow stops it with exit code 2 and a message naming the map and
