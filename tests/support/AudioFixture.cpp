@@ -322,20 +322,25 @@ std::vector<float> houseTrack(const HouseTrack& track)
 std::vector<double> rockBeats(const RockTrack& track)
 {
 	std::vector<double> beats;
-	const double period = 60.0 / track.bpm;
-	for (double at = track.leadIn; at < track.leadIn + track.drumSeconds - 1e-9; at += period)
+	const double end = track.leadIn + track.drumSeconds;
+	for (double at = track.leadIn; at < end - 1e-9;) {
 		beats.push_back(at);
+		const double bpm = track.laterBpm > 0.0 ? track.bpm + (track.laterBpm - track.bpm) * (at - track.leadIn) / track.drumSeconds
+												: track.bpm;
+		at += 60.0 / bpm;
+	}
 	return beats;
 }
 
 std::vector<float> rockTrack(const RockTrack& track)
 {
 	const std::vector<double> beats = rockBeats(track);
-	const double period = 60.0 / track.bpm;
-	std::vector<float> samples(sampleAt(track.leadIn + track.drumSeconds + period), 0.0f);
+	std::vector<float> samples(sampleAt(track.leadIn + track.drumSeconds + 60.0 / track.bpm), 0.0f);
 	Noise noise;
 	for (std::size_t beat = 0; beat < beats.size(); ++beat) {
-		if (beat % 2 == 0)
+		const double period = beat + 1 < beats.size() ? beats[beat + 1] - beats[beat] : beats[beat] - beats[beat - 1];
+		const bool kick = track.beatsPerBar == 3 ? beat % 3 == 0 : beat % 2 == 0;
+		if (kick)
 			addKick(&samples, beats[beat]);
 		else
 			addSnare(&samples, beats[beat], &noise);

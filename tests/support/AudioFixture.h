@@ -45,6 +45,9 @@ struct RockTrack {
 	double bpm = 140.0;
 	double leadIn = 0.0;
 	double drumSeconds = 12.0;
+	// 3: a waltz, the kick on the first beat of each bar and the snare on the other two.
+	int beatsPerBar = 4;
+	double laterBpm = 0.0;  // above 0: the tempo glides to this by the end of the drums
 };
 std::vector<float> rockTrack(const RockTrack& track);
 // Every beat's time in seconds; the first and every fourth after it start a bar.

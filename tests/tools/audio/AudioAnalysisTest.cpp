@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <random>
 #include <thread>
 
@@ -250,6 +251,72 @@ TEST(BeatGridOnKicks, HouseTracksAtEveryLeadInAndTempo)
 		if (!cases[c].mayWarn) {
 			EXPECT_GE(landing.confidence, kLowConfidence) << landing.name << ": the render would warn";
 		}
+	}
+}
+
+// Styles the house tracks lack, as a band plays them: a rock beat (kick on one and three, snare on
+// two and four, hats on the eighths) at a slow, a middling and a fast tempo, under the default
+// range and a range that holds the tempo near its top; a waltz counted in three; and a band
+// that speeds up. The grid takes the tempo the drums keep, not half of it, puts every beat within
+// 25 ms of its drum, follows the speeding band beat by beat, and starts the bars on the kick.
+TEST(BeatGridOnDrums, RockWaltzAndABandThatSpeedsUp)
+{
+	struct Case {
+		const char* name;
+		audiofixture::RockTrack track;
+		TempoRange tempos;
+	};
+	const auto rock = [](double bpm, int beatsPerBar = 4, double laterBpm = 0.0) {
+		audiofixture::RockTrack track;
+		track.bpm = bpm;
+		track.leadIn = 0.7;
+		track.drumSeconds = 14.0;
+		track.beatsPerBar = beatsPerBar;
+		track.laterBpm = laterBpm;
+		return track;
+	};
+	const Case cases[] = {
+		{ "rock at 100 bpm", rock(100.0), {} },
+		{ "rock at 140 bpm", rock(140.0), {} },
+		{ "rock at 165 bpm", rock(165.0), {} },
+		{ "rock at 140 bpm, --bpm-range 105:197", rock(140.0), { 105.0, 197.0 } },
+		{ "a waltz at 160 bpm", rock(160.0, 3), {} },
+		{ "rock speeding up from 120 to 136 bpm", rock(120.0, 4, 136.0), {} },
+	};
+	struct Landing {
+		double worst = 0.0;  // seconds from a drum to its beat
+		double bpm = 0.0;    // at the first drum
+		bool barsRight = true;
+	};
+	std::vector<Landing> landings(std::size(cases));
+	std::vector<std::thread> workers;
+	for (std::size_t first = 0; first < 2; ++first) {
+		workers.emplace_back([&cases, &landings, first] {
+			for (std::size_t c = first; c < std::size(cases); c += 2) {
+				const audiofixture::RockTrack& track = cases[c].track;
+				const std::vector<float> samples = audiofixture::rockTrack(track);
+				AudioAnalyser analyser(AudioBand::Bass, audiofixture::kRate, BeatOptions{ cases[c].tempos, track.beatsPerBar, std::nullopt });
+				analyser.feed(samples.data(), samples.size());
+				const BeatGrid grid = analyser.finish().song.grid;
+				const std::vector<double> drums = audiofixture::rockBeats(track);
+				Landing& landing = landings[c];
+				landing.bpm = grid.bpmAt(drums.front() + 0.01);
+				for (std::size_t d = 0; d < drums.size(); ++d) {
+					const double number = std::round(grid.beatAt(drums[d]));
+					landing.worst = std::max(landing.worst, std::abs(grid.secondsAt(number) - drums[d]));
+					const long inBar = ((static_cast<long>(number) % track.beatsPerBar) + track.beatsPerBar) % track.beatsPerBar;
+					if ((d % static_cast<std::size_t>(track.beatsPerBar) == 0) != (inBar == 0))
+						landing.barsRight = false;
+				}
+			}
+		});
+	}
+	for (std::thread& worker : workers)
+		worker.join();
+	for (std::size_t c = 0; c < std::size(cases); ++c) {
+		EXPECT_NEAR(landings[c].bpm, cases[c].track.bpm, cases[c].track.bpm * 0.02) << cases[c].name;
+		EXPECT_LT(landings[c].worst, 0.025) << cases[c].name << ": a drum this far from its beat";
+		EXPECT_TRUE(landings[c].barsRight) << cases[c].name << ": a bar starts off the kick";
 	}
 }
 
