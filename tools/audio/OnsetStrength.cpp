@@ -43,13 +43,22 @@ OnsetBand bandOf(unsigned melBand)
 
 }  // namespace
 
+// aubio's FFT and its mel filterbank's weights; the spectrum's magnitudes are taken here, as the
+// phase vocoder would also work out every bin's phase, which onsets do not need, and the bank's
+// weights are applied only where they are not zero, as each band spans a few bins.
 struct OnsetStrength::Aubio {
 	unsigned hop = 0;
-	aubio_pvoc_t* pvoc = nullptr;
-	aubio_filterbank_t* bank = nullptr;
+	aubio_fft_t* fft = nullptr;
+	fvec_t* window = nullptr;
 	fvec_t* in = nullptr;
-	cvec_t* spectrum = nullptr;
-	fvec_t* energies = nullptr;
+	fvec_t* spectrum = nullptr;
+	std::vector<float> recent;       // the latest kWindowSamples samples, oldest first
+	std::vector<float> magnitudes;   // of the latest spectrum, bin by bin
+	struct Band {
+		std::size_t firstBin = 0;
+		std::vector<float> weights;  // from firstBin on
+	};
+	std::array<Band, kMelBands> bank;
 	unsigned filled = 0;
 	std::array<float, kMelBands> lastLog{};
 	std::array<OnsetBand, kMelBands> bands{};
@@ -57,31 +66,47 @@ struct OnsetStrength::Aubio {
 
 	~Aubio()
 	{
-		if (pvoc)
-			del_aubio_pvoc(pvoc);
-		if (bank)
-			del_aubio_filterbank(bank);
+		if (fft)
+			del_aubio_fft(fft);
+		if (window)
+			del_fvec(window);
 		if (in)
 			del_fvec(in);
 		if (spectrum)
-			del_cvec(spectrum);
-		if (energies)
-			del_fvec(energies);
+			del_fvec(spectrum);
 	}
 };
 
 OnsetStrength::OnsetStrength(int sampleRate) : aubio_(new Aubio)
 {
-	aubio_->hop = static_cast<unsigned>(std::max(1, sampleRate / kOnsetFramesPerSecond));
-	aubio_->pvoc = new_aubio_pvoc(kWindowSamples, aubio_->hop);
-	aubio_->bank = new_aubio_filterbank(kMelBands, kWindowSamples);
-	if (aubio_->bank)
-		aubio_filterbank_set_mel_coeffs(aubio_->bank, static_cast<smpl_t>(sampleRate), kLowestHz, kHighestHz);
-	aubio_->in = new_fvec(aubio_->hop);
-	aubio_->spectrum = new_cvec(kWindowSamples);
-	aubio_->energies = new_fvec(kMelBands);
+	Aubio& a = *aubio_;
+	a.hop = static_cast<unsigned>(std::max(1, sampleRate / kOnsetFramesPerSecond));
+	a.fft = new_aubio_fft(kWindowSamples);
+	a.window = new_aubio_window(const_cast<char*>("hanningz"), kWindowSamples);
+	a.in = new_fvec(kWindowSamples);
+	a.spectrum = new_fvec(kWindowSamples);
+	a.recent.assign(kWindowSamples, 0.0f);
+	a.magnitudes.assign(kWindowSamples / 2 + 1, 0.0f);
+	if (aubio_filterbank_t* bank = new_aubio_filterbank(kMelBands, kWindowSamples)) {
+		aubio_filterbank_set_mel_coeffs(bank, static_cast<smpl_t>(sampleRate), kLowestHz, kHighestHz);
+		const fmat_t* coeffs = aubio_filterbank_get_coeffs(bank);
+		for (unsigned band = 0; band < kMelBands && band < coeffs->height; ++band) {
+			std::size_t first = coeffs->length, last = 0;
+			for (std::size_t bin = 0; bin < coeffs->length; ++bin) {
+				if (coeffs->data[band][bin] != 0.0f) {
+					first = std::min(first, bin);
+					last = bin;
+				}
+			}
+			if (first <= last) {
+				a.bank[band].firstBin = first;
+				a.bank[band].weights.assign(coeffs->data[band] + first, coeffs->data[band] + last + 1);
+			}
+		}
+		del_aubio_filterbank(bank);
+	}
 	for (unsigned band = 0; band < kMelBands; ++band)
-		aubio_->bands[band] = bandOf(band);
+		a.bands[band] = bandOf(band);
 }
 
 OnsetStrength::~OnsetStrength() = default;
@@ -101,21 +126,34 @@ long OnsetStrength::frameAt(double seconds)
 void OnsetStrength::feed(const float* samples, std::size_t count, const AfterFrame& afterFrame)
 {
 	Aubio& a = *aubio_;
-	if (!a.pvoc || !a.bank || !a.in || !a.spectrum || !a.energies)
+	if (!a.fft || !a.window || !a.in || !a.spectrum)
 		return;
 	const double fullScale = kWindowSamples / 4.0;  // a full-scale sine's peak in the spectrum
+	const std::size_t bins = a.magnitudes.size();
 	for (std::size_t i = 0; i < count; ++i) {
-		a.in->data[a.filled++] = samples[i];
+		a.recent[kWindowSamples - a.hop + a.filled++] = samples[i];
 		if (a.filled < a.hop)
 			continue;
 		a.filled = 0;
-		aubio_pvoc_do(a.pvoc, a.in, a.spectrum);
-		aubio_filterbank_do(a.bank, a.spectrum, a.energies);
+		for (unsigned n = 0; n < kWindowSamples; ++n)
+			a.in->data[n] = a.recent[n] * a.window->data[n];
+		std::copy(a.recent.begin() + a.hop, a.recent.end(), a.recent.begin());
+		aubio_fft_do_complex(a.fft, a.in, a.spectrum);
+		// Real parts from the start, imaginary ones from the end, as aubio packs them.
+		const smpl_t* packed = a.spectrum->data;
+		a.magnitudes[0] = std::abs(packed[0]);
+		for (std::size_t bin = 1; bin + 1 < bins; ++bin)
+			a.magnitudes[bin] = std::sqrt(packed[bin] * packed[bin] + packed[kWindowSamples - bin] * packed[kWindowSamples - bin]);
+		a.magnitudes[bins - 1] = std::abs(packed[bins - 1]);
 
 		OnsetFrame frame;
 		std::array<double, kTimbreBands> broad{};
 		for (unsigned band = 0; band < kMelBands; ++band) {
-			const double energy = std::max(0.0, static_cast<double>(a.energies->data[band])) / fullScale;
+			const Aubio::Band& weights = a.bank[band];
+			double sum = 0.0;
+			for (std::size_t w = 0; w < weights.weights.size(); ++w)
+				sum += weights.weights[w] * a.magnitudes[weights.firstBin + w];
+			const double energy = std::max(0.0, sum) / fullScale;
 			const float logEnergy = static_cast<float>(std::log1p(kCompression * energy));
 			if (!a.first)
 				frame.flux[static_cast<std::size_t>(a.bands[band])] += std::max(0.0f, logEnergy - a.lastLog[band]);
