@@ -71,14 +71,13 @@ OptionRows analyseRows(AnalyseOptions* options)
 		"frame's own time k / fps as a render reads it: seconds, the level of\n"
 		"each band (bass, mid, treble, all, as --audio-band would make it, with\n"
 		"--audio-gain), level (the Audio Level in effect), beat_phase and\n"
-		"bar_phase (0 on each beat and downbeat, below 1; empty without a grid),\n"
+		"bar_phase (0 on each beat and downbeat, below 1),\n"
 		"bpm (the grid's tempo at that beat) and confidence (how sure the\n"
 		"tracker is of the beats in the seconds around the frame, 0 to 1)");
 	csv.read = readInto<std::string>(&options->csv, fileName);
 	OptionRow beats = valueRow("--beats", "FILE", "output",
 		"also a list of the beats from the start of the track to its end, after a\n"
-		"header row: seconds, and downbeat (1 on a bar's first beat, else 0);\n"
-		"the header alone when no beat was found");
+		"header row: seconds, and downbeat (1 on a bar's first beat, else 0)");
 	beats.read = readInto<std::string>(&options->beats, fileName);
 	OptionRow fps = fpsRow(&options->fps,
 		"rows per second of the table (default " + numberText(options->fps) + "; 29.97 and 59.94 are the exact\n"
@@ -88,7 +87,7 @@ OptionRows analyseRows(AnalyseOptions* options)
 	OptionRow quiet = quietRow(&options->quiet, "no summary line and no warning; errors are still printed");
 	OptionRow bpm = bpmRow(&options->bpm,
 		"that replaces the tracked tempo, as in a\n"
-		"render: the kicks still place its beats and bars, or --first-beat does");
+		"render: the onsets still place its beats and bars, or --first-beat does");
 	bpm.group = "audio";
 	return joinRows({ { track, output, size, csv, fps, beats, quiet }, audio::levelRows(&options->audio, {}),
 		audio::gridRows(&options->audio, {}), { bpm } });

@@ -120,15 +120,16 @@ OptionRows renderRows(RenderOptions* options)
 	return joinRows({ outputRows(options), clipRows(options), frameRows(&options->frame), fileRows(options),
 		audio::audioRows(&options->audio,
 			"a track (" + readableTracksText() + ") that drives the fire: its loudness sets\n"
-			"Audio Level and its beats, tracked over the whole file and fitted to one\n"
-			"grid, are sent as the host's tempo and bar phase: the grid's beats land on\n"
-			"the kick drum and its bars start on the first of four kicks, the one the\n"
-			"claps and snares of the backbeat leave out. The clip takes the track's\n"
+			"Audio Level and its beats, tracked over the whole file, are sent as the\n"
+			"host's tempo and bar phase, beat by beat: the beats land on the onsets\n"
+			"(on the kick drum where there is one) and follow a tempo that changes, and\n"
+			"the bars start where the kick, the bass and the harmony put them, off the\n"
+			"claps and snares of the backbeat. The clip takes the track's\n"
 			"length unless --frames says otherwise, and its sound in "
 				+ extensionsText(ListStyle::Spaced, [](const Container& c) { return !c.sound.empty(); })
 				+ ".\n"
 				  "A --set or key on Audio Level wins over the track; --bpm replaces the\n"
-				  "tracked tempo (the kicks still place its beats and bars).") });
+				  "tracked tempo (the onsets still place its beats and bars).") });
 }
 
 std::string renderFooter()
