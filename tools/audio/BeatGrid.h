@@ -43,9 +43,6 @@ public:
 	// The tempo most of the track keeps: the median of its beats' tempi.
 	double typicalBpm() const;
 	int beatsPerBar() const { return beatsPerBar_; }
-	// Beats tracked: the grid's own beats, not the ones carried on past its ends.
-	std::size_t beatCount() const { return beats_.size(); }
-	const std::vector<double>& beats() const { return beats_; }
 
 	BeatGrid shiftedBy(double seconds) const;
 	// The same beats numbered so that the one nearest `seconds` starts a bar, all moved so that

@@ -165,7 +165,6 @@ void OnsetStrength::feed(const float* samples, std::size_t count, const AfterFra
 			frame.timbre[band] = static_cast<std::uint8_t>(std::clamp(2.0 * (decibels + 100.0), 0.0, 255.0));
 		}
 		a.first = false;
-		++frameCount_;
 		if (keep_)
 			frames_.push_back(frame);
 		if (afterFrame)

@@ -47,9 +47,7 @@ public:
 	// Samples must be numbers (a SoundCleaner's output).
 	void feed(const float* samples, std::size_t count, const AfterFrame& afterFrame = {});
 
-	const std::vector<OnsetFrame>& frames() const { return frames_; }
 	std::vector<OnsetFrame> takeFrames() { return std::move(frames_); }
-	long frameCount() const { return frameCount_; }
 
 	// Seconds from the first sample at which an onset that peaks in frame `index` began.
 	static double secondsOf(double index);
@@ -61,7 +59,6 @@ private:
 	std::unique_ptr<Aubio> aubio_;
 	bool keep_ = true;
 	std::vector<OnsetFrame> frames_;
-	long frameCount_ = 0;
 };
 
 }  // namespace tools::audio

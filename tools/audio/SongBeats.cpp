@@ -253,6 +253,7 @@ SongBeats trackSongBeats(const std::vector<OnsetFrame>& frames, const std::vecto
 	const std::vector<double> beats = placedBeats(novelty, song.curve, tightness, kickTimes);
 	if (beats.size() < 2)
 		return song;
+	song.beatsTracked = beats.size();
 	const int firstInBar = firstBeatInBar(beats, frames, options.beatsPerBar, kickTimes);
 	song.grid = options.bpm ? steadyThrough(beats, firstInBar, 60.0 / *options.bpm, options.beatsPerBar)
 							: BeatGrid(beats, firstInBar, options.beatsPerBar);

@@ -23,6 +23,7 @@ struct BeatOptions {
 struct SongBeats {
 	BeatGrid grid = BeatGrid::steady(0.5, 0.0);
 	TempoCurve curve;  // the tempogram's tempo through the track
+	std::size_t beatsTracked = 0;  // placed on the onsets; a given tempo's grid keeps only its step
 	// How much more onset strength the beats carry than the strongest of the places between them
 	// where a grid on the wrong phase or level would beat (a quarter, a third, a half, two
 	// thirds, three quarters of the way): 1 at best, near 0 or below for a grid that does not hold.

@@ -11,7 +11,6 @@
 namespace tools::audio {
 namespace {
 
-
 // Seconds of onsets a window of the tempogram hears, and how far apart windows start: long
 // enough for a slow tempo's beats to repeat a few times, short enough to follow a tempo change.
 constexpr std::size_t kWindowFrames = 8 * kOnsetFramesPerSecond;
@@ -45,8 +44,8 @@ constexpr std::size_t kCurveMedian = 5;
 
 struct Tempogram {
 	std::vector<double> bpms;                    // rising, kStep apart
-	std::vector<std::vector<double>> salience;   // per window, per tempo
-	std::vector<double> repeats;                 // per tempo: the autocorrelation at its beat, over all windows
+	// Per window, per tempo; floats, as a track of hours has tens of thousands of windows.
+	std::vector<std::vector<float>> salience;
 	std::vector<double> summed;                  // per lag: the autocorrelation over all windows
 	double firstCentre = 0.0;                    // seconds: the first window's middle
 };
@@ -98,7 +97,8 @@ double salienceAt(const std::vector<double>& acf, double bpm)
 	return std::max(0.0, at(acf, lag) + 0.5 * at(acf, 2.0 * lag));
 }
 
-Tempogram tempogram(const std::vector<float>& novelty)
+// The summed autocorrelation, and each window's salience where `perWindow` asks for it.
+Tempogram tempogram(const std::vector<float>& novelty, bool perWindow = true)
 {
 	Tempogram gram;
 	for (double bpm = kSlowestBpm; bpm <= kFastestBpm; bpm *= kStep)
@@ -117,12 +117,11 @@ Tempogram tempogram(const std::vector<float>& novelty)
 			gram.summed.resize(acf.size(), 0.0);
 			for (std::size_t lag = 0; lag < acf.size() && lag < gram.summed.size(); ++lag)
 				gram.summed[lag] += acf[lag];
-			std::vector<double> salience(gram.bpms.size());
-			gram.repeats.resize(gram.bpms.size(), 0.0);
-			for (std::size_t i = 0; i < gram.bpms.size(); ++i) {
-				salience[i] = salienceAt(acf, gram.bpms[i]);
-				gram.repeats[i] += std::max(0.0, at(acf, lagOf(gram.bpms[i])));
-			}
+			if (!perWindow)
+				continue;
+			std::vector<float> salience(gram.bpms.size());
+			for (std::size_t i = 0; i < gram.bpms.size(); ++i)
+				salience[i] = static_cast<float>(salienceAt(acf, gram.bpms[i]));
 			gram.salience.push_back(std::move(salience));
 		}
 	}
@@ -155,7 +154,8 @@ std::size_t indexOf(const Tempogram& gram, double bpm)
 }
 
 // The strongest tempo within `slack` of `bpm` in `values`.
-std::size_t peakNear(const Tempogram& gram, const std::vector<double>& values, double bpm, double slack)
+template <typename Value>
+std::size_t peakNear(const Tempogram& gram, const std::vector<Value>& values, double bpm, double slack)
 {
 	std::size_t best = indexOf(gram, bpm);
 	for (std::size_t i = indexOf(gram, bpm / (1.0 + slack)); i <= indexOf(gram, bpm * (1.0 + slack)); ++i) {
@@ -166,7 +166,8 @@ std::size_t peakNear(const Tempogram& gram, const std::vector<double>& values, d
 }
 
 // The peak's tempo between grid steps, from the parabola through it and its neighbours.
-double refinedBpm(const Tempogram& gram, const std::vector<double>& values, std::size_t peak)
+template <typename Value>
+double refinedBpm(const Tempogram& gram, const std::vector<Value>& values, std::size_t peak)
 {
 	if (peak == 0 || peak + 1 >= values.size())
 		return gram.bpms[peak];
@@ -174,6 +175,25 @@ double refinedBpm(const Tempogram& gram, const std::vector<double>& values, std:
 	const double bend = left - 2.0 * middle + right;
 	const double offset = bend < 0.0 ? std::clamp(0.5 * (left - right) / bend, -0.5, 0.5) : 0.0;
 	return gram.bpms[peak] * std::pow(kStep, offset);
+}
+
+// How likely a listener is to tap at `bpm`: 1 near the middle of dance and pop tempi, less an
+// octave either side.
+double tempoPrior(double bpm)
+{
+	const double octaves = std::log2(bpm / kPriorCentreBpm) / kPriorOctaves;
+	return std::exp(-0.5 * octaves * octaves);
+}
+
+// Each tempo's salience summed over the windows: how strongly the whole track repeats there.
+std::vector<double> totalSalience(const Tempogram& gram)
+{
+	std::vector<double> total(gram.bpms.size(), 0.0);
+	for (const std::vector<float>& window : gram.salience) {
+		for (std::size_t i = 0; i < total.size(); ++i)
+			total[i] += window[i];
+	}
+	return total;
 }
 
 struct Level {
@@ -188,10 +208,10 @@ Level scoreLevel(const Tempogram& gram, const std::vector<double>& total, double
 	const std::size_t peak = peakNear(gram, total, bpm, kLevelSlack);
 	Level level{ gram.bpms[peak], 0.0 };
 	long kept = 0;
-	for (const std::vector<double>& window : gram.salience) {
+	for (const std::vector<float>& window : gram.salience) {
 		double strongest = 0.0;
 		for (double multiple : kLevels)
-			strongest = std::max(strongest, window[peakNear(gram, window, base * multiple, kLevelSlack)]);
+			strongest = std::max(strongest, static_cast<double>(window[peakNear(gram, window, base * multiple, kLevelSlack)]));
 		kept += strongest > 0.0 && window[peakNear(gram, window, level.bpm, kLevelSlack)] >= kKeptLevel * strongest ? 1 : 0;
 	}
 	const double consistency = static_cast<double>(kept) / static_cast<double>(std::max<std::size_t>(1, gram.salience.size()));
@@ -206,7 +226,7 @@ TempoCurve curveAround(const Tempogram& gram, double bpm)
 	curve.stepSeconds = static_cast<double>(kWindowHop) / kOnsetFramesPerSecond;
 	std::vector<double> strengths;
 	std::vector<double> tempi;
-	for (const std::vector<double>& window : gram.salience) {
+	for (const std::vector<float>& window : gram.salience) {
 		const std::size_t peak = peakNear(gram, window, bpm, kCurveSlack);
 		strengths.push_back(window[peak]);
 		tempi.push_back(refinedBpm(gram, window, peak));
@@ -259,22 +279,12 @@ double TempoCurve::bpmAt(double seconds) const
 	return bpm[whole] * (1.0 - part) + bpm[whole + 1] * part;
 }
 
-double tempoPrior(double bpm)
-{
-	const double octaves = std::log2(bpm / kPriorCentreBpm) / kPriorOctaves;
-	return std::exp(-0.5 * octaves * octaves);
-}
-
 double tempoClarity(const std::vector<float>& novelty, double bpm)
 {
 	const Tempogram gram = tempogram(novelty);
 	if (gram.salience.empty() || !(bpm > 0.0))
 		return 0.0;
-	std::vector<double> total(gram.bpms.size(), 0.0);
-	for (const std::vector<double>& window : gram.salience) {
-		for (std::size_t i = 0; i < total.size(); ++i)
-			total[i] += window[i];
-	}
+	const std::vector<double> total = totalSalience(gram);
 	const double strongest = *std::max_element(total.begin(), total.end());
 	return strongest > 0.0 ? total[peakNear(gram, total, bpm, kLevelSlack)] / strongest : 0.0;
 }
@@ -283,17 +293,15 @@ TempoChoice chooseTempo(const std::vector<float>& novelty, const std::vector<flo
 {
 	TempoChoice choice;
 	const Tempogram gram = tempogram(novelty);
-	const Tempogram low = lowNovelty.empty() ? gram : tempogram(lowNovelty);
+	// Of the low bands only the summed autocorrelation is read.
+	const Tempogram lowOnly = lowNovelty.empty() ? Tempogram{} : tempogram(lowNovelty, false);
+	const Tempogram& low = lowNovelty.empty() ? gram : lowOnly;
 	if (gram.salience.empty()) {
 		choice.bpm = std::clamp(kPriorCentreBpm, range.slowest, range.fastest);
 		choice.curve.bpm = { choice.bpm };
 		return choice;
 	}
-	std::vector<double> total(gram.bpms.size(), 0.0);
-	for (const std::vector<double>& window : gram.salience) {
-		for (std::size_t i = 0; i < total.size(); ++i)
-			total[i] += window[i];
-	}
+	const std::vector<double> total = totalSalience(gram);
 	const double strongest = *std::max_element(total.begin(), total.end());
 
 	// The likeliest tempo, then the likeliest of its levels over the whole track.

@@ -49,8 +49,4 @@ TempoChoice chooseTempo(const std::vector<float>& novelty, const std::vector<flo
 // tempogram's strongest repetition, as TempoChoice::clarity is for the tempo chosen.
 double tempoClarity(const std::vector<float>& novelty, double bpm);
 
-// How likely a listener is to tap at `bpm`: 1 near the middle of dance and pop tempi, less
-// an octave either side.
-double tempoPrior(double bpm);
-
 }  // namespace tools::audio

@@ -14,6 +14,8 @@ BeatGrid gridOf(const AudioAnalysis& analysis, const CueOptions& options)
 	if (options.bpm && options.firstBeat)
 		return BeatGrid::steady(60.0 / *options.bpm, *options.firstBeat, beatsPerBar);
 	if (options.bpm) {
+		if (analysis.beatOptions.bpm == options.bpm)
+			return analysis.song.grid;
 		// The onsets place a given tempo's beats and bars as they place the tracked one's.
 		BeatOptions given = analysis.beatOptions;
 		given.bpm = options.bpm;
@@ -74,7 +76,7 @@ std::string trackSummary(const std::string& file, const TrackCues& cues)
 		}
 	}
 	std::snprintf(text, sizeof text, " (%zu beats tracked, confidence %.2f), first downbeat at %.2f s",
-		analysis.song.grid.beatCount(), analysis.song.confidence, first);
+		analysis.song.beatsTracked, analysis.song.confidence, first);
 	line += text;
 	return line;
 }

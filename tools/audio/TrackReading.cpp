@@ -69,7 +69,8 @@ std::optional<TrackReading> readTrack(const AudioOptions& options, std::optional
 	ReadingExtras extras)
 {
 	const std::vector<AudioBand> bands = bandsToRead(options, extras.everyBand);
-	AudioAnalyser analyser(options.band, kAnalysisSampleRate, BeatOptions{ options.tempos, options.beatsPerBar, std::nullopt }, bands);
+	// A given tempo is tracked at once, rather than the track's own and then the given one.
+	AudioAnalyser analyser(options.band, kAnalysisSampleRate, BeatOptions{ options.tempos, options.beatsPerBar, bpm }, bands);
 	for (SampleListener& listener : extras.listeners)
 		analyser.listen(std::move(listener));
 	if (!decodeAudio(options.file, [&analyser](const float* samples, std::size_t count) { analyser.feed(samples, count); },

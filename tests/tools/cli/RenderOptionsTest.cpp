@@ -52,6 +52,8 @@ TEST(RenderOptions, CommandLinesParseToTheirValuesOrAnError)
 		{ "tempo below the range", { "--bpm", "19.9" }, "--bpm: '19.9' must be a number from 20 to 300" },
 		{ "tempo above the range", { "--bpm", "300.5" }, "--bpm: '300.5' must be a number from 20 to 300" },
 		{ "tempo range beyond the tempos", { "--audio", "a.wav", "--bpm-range", "10:200" }, "from 20 to 300 bpm" },
+		{ "five beats to a bar", { "--audio", "a.wav", "--beats-per-bar", "5" }, "--beats-per-bar: '5' must be 4 or 3" },
+		{ "beats to a bar without a track", { "--beats-per-bar", "3" }, "--beats-per-bar: needs --audio" },
 		{ "a bad value before a good one", { "--frames", "x", "--frames", "3" }, "--frames: 'x'" },
 		{ "blend without a loop", { "--loop-blend", "1" }, "--loop-blend: needs --loop" },
 		{ "a loop with a track", { "--loop", "--audio", "a.wav" }, "--loop: a clip with --audio carries the track's sound" },
