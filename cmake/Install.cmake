@@ -2,7 +2,7 @@
 #   bin/emberlich                       the tool; finds its plugin at ../lib/emberlich/
 #   lib/emberlich/Emberlich.so          the plugin
 #   share/emberlich/presets/*.json      named looks for --preset
-#   share/doc/emberlich/                README, licences, changelog, user docs
+#   share/doc/emberlich/                the README's user part, licences, changelog, the guide
 #   share/man/man1/emberlich.1          the man page, made from the tool's help
 set(EMBERLICH_DOC_DIR share/doc/emberlich)
 
@@ -12,14 +12,28 @@ if(TARGET emberlich)
 endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/presets/ DESTINATION share/emberlich/presets
 	FILES_MATCHING PATTERN "*.json")
+# The installed README is the user's part of the repository's: everything before building from
+# source, which only a checkout can do.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
+string(FIND "${readme}" "\n## Building from source" building_at)
+if(building_at EQUAL -1)
+	message(FATAL_ERROR "README.md has no '## Building from source' section to leave out of the install")
+endif()
+math(EXPR building_at "${building_at} + 1")
+string(SUBSTRING "${readme}" 0 ${building_at} readme)
+file(WRITE ${PROJECT_BINARY_DIR}/install/README.md "${readme}")
 install(FILES
-	${PROJECT_SOURCE_DIR}/README.md
+	${PROJECT_BINARY_DIR}/install/README.md
 	${PROJECT_SOURCE_DIR}/LICENSE
 	${PROJECT_SOURCE_DIR}/THIRD_PARTY_NOTICES.md
 	${PROJECT_SOURCE_DIR}/CHANGELOG.md
 	DESTINATION ${EMBERLICH_DOC_DIR})
+# The user's docs; those about building, testing and the source stay in the checkout.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${EMBERLICH_DOC_DIR}/docs
-	FILES_MATCHING PATTERN "*.md" PATTERN "*.png" PATTERN "*.json")
+	FILES_MATCHING PATTERN "*.md" PATTERN "*.png" PATTERN "*.json"
+	PATTERN "building.md" EXCLUDE PATTERN "architecture.md" EXCLUDE
+	PATTERN "beat-bench.md" EXCLUDE PATTERN "macos.md" EXCLUDE)
 
 find_program(HELP2MAN help2man)
 if(TARGET emberlich AND HELP2MAN)
@@ -27,8 +41,9 @@ if(TARGET emberlich AND HELP2MAN)
 	add_custom_command(OUTPUT ${man_page}
 		COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
 		COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:emberlich> -DVERSION=${PROJECT_VERSION}
-			-DHELP2MAN=${HELP2MAN} -DOUTPUT=${man_page} -P ${PROJECT_SOURCE_DIR}/cmake/ManPageScript.cmake
-		DEPENDS emberlich ${PROJECT_SOURCE_DIR}/cmake/ManPageScript.cmake
+			-DHELP2MAN=${HELP2MAN} -DEXTRA=${PROJECT_SOURCE_DIR}/docs/man-sections.h2m -DOUTPUT=${man_page}
+			-P ${PROJECT_SOURCE_DIR}/cmake/ManPageScript.cmake
+		DEPENDS emberlich ${PROJECT_SOURCE_DIR}/cmake/ManPageScript.cmake ${PROJECT_SOURCE_DIR}/docs/man-sections.h2m
 		COMMENT "Making the man page with help2man"
 		VERBATIM)
 	add_custom_target(emberlich_man ALL DEPENDS ${man_page})

@@ -6,7 +6,8 @@
 #   byte-identical packages;
 #   lintian finds no errors in the .deb (its warnings are printed);
 #   the .deb extracted into a temporary root, and the unpacked tarball, render a still from an
-#   unrelated folder with the plugin found beside the tool.
+#   unrelated folder with the plugin found beside the tool;
+#   every example of the installed guide and man page runs against the extracted .deb.
 # usage: scripts/check-release.sh   (after the tests, so build/windows/ holds the DLL Wine ran)
 set -euo pipefail
 trap 'echo "check-release: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
@@ -68,4 +69,7 @@ for tool in "$scratch/deb-root/usr/bin/emberlich" "$scratch/emberlich-$version-l
 	[ "$(head -c 4 "$scratch/elsewhere/still.png" | od -An -tx1 | tr -d ' \n')" = 89504e47 ] || fail "$tool wrote no PNG"
 	"$tool" --version | grep -q "^emberlich $version" || fail "$tool --version"
 done
-echo "check-release: the zip, the .deb and the tarball are whole, reproducible and render (${SECONDS} s)"
+
+# ---- every example of the guide and the man page, as a user of the .deb types it --------------
+"$root/scripts/check-examples.sh" "$scratch/deb-root"
+echo "check-release: the zip, the .deb and the tarball are whole, reproducible and render, and their examples run (${SECONDS} s)"
