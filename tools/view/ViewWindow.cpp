@@ -7,6 +7,7 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace tools::view {
@@ -21,7 +22,8 @@ void noteGlfwError(int, const char* description)
 
 }  // namespace
 
-std::unique_ptr<ViewWindow> ViewWindow::open(const std::string& title, ImageSize size, bool waitForDisplay, std::string* error)
+std::unique_ptr<ViewWindow> ViewWindow::open(const std::string& title, ImageSize size, bool waitForDisplay,
+	SteadyClock clock, std::string* error)
 {
 	glfwSetErrorCallback(noteGlfwError);
 	if (!glfwInit()) {
@@ -29,6 +31,7 @@ std::unique_ptr<ViewWindow> ViewWindow::open(const std::string& title, ImageSize
 		return nullptr;
 	}
 	std::unique_ptr<ViewWindow> made(new ViewWindow());
+	made->clock_ = std::move(clock);
 	glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
 	glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
 	glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
@@ -40,6 +43,10 @@ std::unique_ptr<ViewWindow> ViewWindow::open(const std::string& title, ImageSize
 	}
 	glfwMakeContextCurrent(made->window_);
 	glfwSwapInterval(waitForDisplay ? 1 : 0);
+	// Before ImGui's backend, which calls these after its own.
+	glfwSetWindowUserPointer(made->window_, made.get());
+	glfwSetKeyCallback(made->window_, noteKey);
+	glfwSetMouseButtonCallback(made->window_, noteMouseButton);
 
 	IMGUI_CHECKVERSION();
 	ImGui::CreateContext();
@@ -63,6 +70,27 @@ ViewWindow::~ViewWindow()
 	if (window_)
 		glfwDestroyWindow(window_);
 	glfwTerminate();
+}
+
+void ViewWindow::noteKey(GLFWwindow* window, int key, int, int action, int)
+{
+	ViewWindow* view = static_cast<ViewWindow*>(glfwGetWindowUserPointer(window));
+	if (view && action == GLFW_PRESS && key != GLFW_KEY_UNKNOWN)
+		view->keyPresses_.push_back({ key, view->clock_() });
+}
+
+void ViewWindow::noteMouseButton(GLFWwindow* window, int, int action, int)
+{
+	ViewWindow* view = static_cast<ViewWindow*>(glfwGetWindowUserPointer(window));
+	if (view && action == GLFW_PRESS)
+		view->lastMousePress_ = view->clock_();
+}
+
+std::vector<ViewWindow::TimedKey> ViewWindow::takeKeyPresses()
+{
+	std::vector<TimedKey> taken;
+	taken.swap(keyPresses_);
+	return taken;
 }
 
 bool ViewWindow::closeAsked() const
@@ -94,6 +122,13 @@ void ViewWindow::endFrame()
 void ViewWindow::swap()
 {
 	glfwSwapBuffers(window_);
+}
+
+void ViewWindow::waitReading(double seconds)
+{
+	const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+	for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now())
+		glfwWaitEventsTimeout(std::chrono::duration<double>(until - now).count());
 }
 
 ImageSize ViewWindow::framebufferSize() const
