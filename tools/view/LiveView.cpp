@@ -81,6 +81,7 @@ public:
 			drawPicture(*instance_, window_.framebufferSize(), checker_);
 			drawPanel();
 			window_.endFrame();
+			window_.finishReading();
 			if (script_ && framesDrawn_ >= settings_.screenshotAfter)
 				return writeScreenshot(error);
 			window_.swap();

@@ -13,6 +13,9 @@
 namespace tools::view {
 namespace {
 
+// How long a wait for the GPU may go without looking at it again; events end the wait sooner.
+constexpr double kEventWaitSeconds = 0.002;
+
 std::string gGlfwError;
 
 void noteGlfwError(int, const char* description)
@@ -47,6 +50,7 @@ std::unique_ptr<ViewWindow> ViewWindow::open(const std::string& title, ImageSize
 	glfwSetWindowUserPointer(made->window_, made.get());
 	glfwSetKeyCallback(made->window_, noteKey);
 	glfwSetMouseButtonCallback(made->window_, noteMouseButton);
+	made->keyWatch_ = KeyWatch::start(made->window_, made->clock_);
 
 	IMGUI_CHECKVERSION();
 	ImGui::CreateContext();
@@ -62,6 +66,7 @@ std::unique_ptr<ViewWindow> ViewWindow::open(const std::string& title, ImageSize
 
 ViewWindow::~ViewWindow()
 {
+	keyWatch_.reset();  // its connection lets go of the window before the window goes
 	if (imgui_) {
 		ImGui_ImplOpenGL3_Shutdown();
 		ImGui_ImplGlfw_Shutdown();
@@ -72,11 +77,14 @@ ViewWindow::~ViewWindow()
 	glfwTerminate();
 }
 
-void ViewWindow::noteKey(GLFWwindow* window, int key, int, int action, int)
+void ViewWindow::noteKey(GLFWwindow* window, int key, int scancode, int action, int)
 {
 	ViewWindow* view = static_cast<ViewWindow*>(glfwGetWindowUserPointer(window));
-	if (view && action == GLFW_PRESS && key != GLFW_KEY_UNKNOWN)
-		view->keyPresses_.push_back({ key, view->clock_() });
+	if (!view || action != GLFW_PRESS || key == GLFW_KEY_UNKNOWN)
+		return;
+	const double now = view->clock_();
+	const std::optional<double> watched = view->keyWatch_ ? view->keyWatch_->claim(scancode, now) : std::nullopt;
+	view->keyPresses_.push_back({ key, watched.value_or(now) });
 }
 
 void ViewWindow::noteMouseButton(GLFWwindow* window, int, int action, int)
@@ -117,6 +125,16 @@ void ViewWindow::endFrame()
 	glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 	glClear(GL_COLOR_BUFFER_BIT);
 	ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void ViewWindow::finishReading()
+{
+	// ImGui's frame is over: what the events change is its input for the next.
+	const GLsync drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+	glFlush();
+	while (glClientWaitSync(drawn, 0, 0) == GL_TIMEOUT_EXPIRED)
+		glfwWaitEventsTimeout(kEventWaitSeconds);
+	glDeleteSync(drawn);
 }
 
 void ViewWindow::swap()

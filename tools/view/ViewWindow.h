@@ -5,6 +5,7 @@
 #include "tools/base/ImageSize.h"
 #include "tools/base/SteadyClock.h"
 #include "tools/image/RgbaImage.h"
+#include "tools/view/KeyWatch.h"
 
 #include <memory>
 #include <string>
@@ -18,7 +19,7 @@ class ViewWindow {
 public:
 	// Opens the window with its context current. `waitForDisplay` ties swaps to the display's
 	// refresh, as on a desktop; a script's frames go as fast as they are drawn. Key and mouse
-	// presses are timed on `clock` as GLFW hands them over. Null with one line saying what is
+	// presses are timed on `clock`: keys as they are pressed (KeyWatch), clicks as GLFW reads them. Null with one line saying what is
 	// missing: a display, or a 4.1 core context.
 	static std::unique_ptr<ViewWindow> open(const std::string& title, ImageSize size, bool waitForDisplay,
 		SteadyClock clock, std::string* error);
@@ -32,6 +33,9 @@ public:
 	void beginFrame();
 	// Draws ImGui's lists over whatever the frame holds; the caller swaps.
 	void endFrame();
+	// Waits for the GPU to finish what the frame asked of it, reading events meanwhile, so a key
+	// pressed while a slow frame draws is timed then rather than when the next frame starts.
+	void finishReading();
 	void swap();
 	// Waits `seconds`, reading events as they come, so a key pressed meanwhile is timed then.
 	void waitReading(double seconds);
@@ -42,15 +46,17 @@ public:
 	void toggleFullScreen();
 	GLFWwindow* handle() const { return window_; }
 
-	// A key pressed, and when: the moment GLFW read it from the display, within the frame
-	// before, not when the frame got to it.
+	// A key pressed, and when: the moment it was pressed where KeyWatch can see it (X11), else
+	// when GLFW read it from the display (at the start of a frame, or while the view waits for the
+	// next), never when the frame got to it.
 	struct TimedKey {
 		int key;
 		double at;
 	};
 	// The keys pressed since the last call, in order (repeats of a held key are not presses).
 	std::vector<TimedKey> takeKeyPresses();
-	// When a mouse button last went down, on the same clock; ImGui tells which widget it was on.
+	// When a mouse button last went down, on the same clock, as GLFW read it; ImGui tells which
+	// widget it was on.
 	double lastMousePress() const { return lastMousePress_; }
 
 private:
@@ -60,6 +66,7 @@ private:
 
 	GLFWwindow* window_ = nullptr;
 	SteadyClock clock_;
+	std::unique_ptr<KeyWatch> keyWatch_;  // none: keys timed when GLFW reads them
 	std::vector<TimedKey> keyPresses_;
 	double lastMousePress_ = 0.0;
 	bool imgui_ = false;

@@ -100,9 +100,10 @@ void sendClick(GLFWwindow* window, unsigned long serverTime)
 }
 
 // T pressed, or the mouse pressed (on the Tap button, in the view), half a second apart gives
-// 120 bpm: each press is timed when GLFW hands it over, at the start of a frame or while the view
-// waits for the next, however long the frames after it take.
-TEST(TapTiming, KeysAndClicksAreTimedWhenTheWindowReadsThem)
+// 120 bpm, however long the frames take. A key keeps the moment it was pressed even when the
+// window reads it only after a slow frame (the frame here going on for 0.3 s after the key); a
+// click is timed when the window reads it, which it does while it waits for the next frame.
+TEST(TapTiming, KeysAndClicksAreTimedWhenMade)
 {
 	HeldClock clock;
 	std::string error;
@@ -115,11 +116,15 @@ TEST(TapTiming, KeysAndClicksAreTimedWhenTheWindowReadsThem)
 		for (int tap = 0; tap < 4; ++tap) {
 			const double made = 100.0 + 0.5 * tap + (keys ? 0.0 : 10.0);
 			clock.now = made;
+			const int readsBefore = clock.reads;
 			const unsigned long serverTime = 1000 + 10ul * static_cast<unsigned long>(tap);
-			if (keys)
+			if (keys) {
 				sendKey(window->handle(), XK_t, serverTime);
-			else
+				ASSERT_TRUE(waitFor([&] { return clock.reads > readsBefore; })) << "the key watched, tap " << tap;
+				clock.now = made + 0.3;
+			} else {
 				sendClick(window->handle(), serverTime);
+			}
 			std::vector<tools::view::ViewWindow::TimedKey> presses;
 			ASSERT_TRUE(waitFor([&] {
 				window->waitReading(0.001);
@@ -132,9 +137,8 @@ TEST(TapTiming, KeysAndClicksAreTimedWhenTheWindowReadsThem)
 				EXPECT_EQ(presses[0].key, GLFW_KEY_T);
 				tapped = presses[0].at;
 			}
-			EXPECT_DOUBLE_EQ(tapped, made);
-			// The frame that takes it is slow: the clock goes on before the tap counts.
-			clock.now = clock.now + 0.3;
+			EXPECT_DOUBLE_EQ(tapped, made) << "tap " << tap;
+			clock.now = made + 0.3;
 			EXPECT_TRUE(tempo.tap(tapped, tapped));
 		}
 		EXPECT_NEAR(tempo.bpm(), 120.0f, 120.0f * 0.02f);
