@@ -150,6 +150,14 @@ TEST(TapTempo, TapsSetTempoAndStartTheBar)
 		EXPECT_NEAR(tempo.bpm(), c.wantBpm, 1e-3f) << c.name;
 		EXPECT_NEAR(tempo.barPhase(c.at), c.wantBarPhase, 1e-4f) << c.name;
 	}
+	// Taps are timed on the wall clock; the bar starts where each falls on the view's own clock,
+	// which runs slower when frames are slow.
+	tools::view::TapTempo tempo(120.0f);
+	tempo.tap(500.0, 7.0);
+	tempo.tap(500.5, 7.2);
+	EXPECT_NEAR(tempo.bpm(), 120.0f, 1e-3f);
+	EXPECT_NEAR(tempo.barPhase(7.2), 0.0f, 1e-4f);
+	EXPECT_NEAR(tempo.barPhase(7.7), 0.25f, 1e-4f);
 }
 
 // The screenshot is always a PNG: any other name is a command-line refusal, before any window.
