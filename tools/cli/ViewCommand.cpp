@@ -3,6 +3,7 @@
 // that picture scaled beside a panel of the plugin's parameters (view/LiveView).
 
 #include "tools/base/Numbers.h"
+#include "tools/base/QuotedInput.h"
 #include "tools/cli/AudioOptions.h"
 #include "tools/cli/Command.h"
 #include "tools/cli/SharedOptions.h"
@@ -10,6 +11,7 @@
 #include "tools/params/ParamSettings.h"
 #include "tools/session/PluginLocation.h"
 #include "tools/view/LiveView.h"
+#include "tools/view/ViewLayout.h"
 
 #include <cstdio>
 
@@ -38,6 +40,26 @@ std::optional<long> screenshotFrames(const std::string& text, std::string* error
 	return count;
 }
 
+// The screenshot is always a PNG, so its name says so.
+std::optional<std::string> pngName(const std::string& text, std::string* error)
+{
+	if (!view::namesPng(text)) {
+		*error = "'" + quotedInput(text) + "' must name a .png file: the screenshot is always a PNG";
+		return std::nullopt;
+	}
+	return text;
+}
+
+// What defaultWindowSize does, from the limits it keeps to.
+std::string windowHelp()
+{
+	const ImageSize picture = view::kLargestDefaultPicture;
+	return "the " + std::to_string(view::kPanelWidth) + "-pixel panel\nbeside the picture, enlarged up to "
+		+ numberText(view::kLargestDefaultScale) + " times to fit " + sizeText(picture) + ": at most\n"
+		+ sizeText({ view::kPanelWidth + picture.width, picture.height }) + ", at least "
+		+ std::to_string(view::kLowestDefaultWindow) + " high";
+}
+
 class ViewCommand : public Command {
 public:
 	explicit ViewCommand(CLI::App* app)
@@ -63,7 +85,7 @@ public:
 		view::LiveInputs inputs = openLiveInputs();
 		window = orFail(view::ViewWindow::open("emberlich view - " + session->path(),
 							window_.value_or(view::defaultWindowSize(settings_.preview)),
-							settings_.screenshot.empty(), &error),
+							settings_.screenshot.empty(), settings_.clock, &error),
 			kExitFailed, error);
 		if (!view::runLiveView(settings_, *session, *window, std::move(values), track ? &*track : nullptr, inputs, &error))
 			fail(kExitFailed, error);
@@ -76,7 +98,7 @@ private:
 		return {
 			sizeRow("--size", &settings_.preview, "the size the plugin draws at, scaled to the window"),
 			sizeRow("--window", &window_, "the window's size",
-				"the panel beside\nthe picture, enlarged up to four times, at most 920x720"),
+				windowHelp()),
 			flagRow("--checker", "output", &settings_.checker, "start with a checkerboard behind transparent output"),
 		};
 	}
@@ -154,7 +176,7 @@ private:
 		OptionRow screenshot = valueRow("--screenshot", "FILE", "screenshot",
 			"draw --after frames, write the whole window as a PNG, the parameters of\n"
 			"its last frame as a preset beside it (FILE.json), and exit");
-		screenshot.read = readInto<std::string>(&settings_.screenshot, fileName);
+		screenshot.read = readInto<std::string>(&settings_.screenshot, pngName);
 		OptionRow after = valueRow("--after", "N", "screenshot",
 			"with --screenshot, the frames drawn before it (default " + std::to_string(kDefaultScreenshotFrames) + ")");
 		after.read = readInto<long>(&after_, screenshotFrames);
@@ -211,7 +233,7 @@ private:
 		if (playing && !inputs.player)
 			std::fprintf(stderr, "emberlich view: %s; the track plays silent\n", error.c_str());
 		if (oscPort_) {
-			inputs.osc = orFail(live::OscServer::open(oscHost_, *oscPort_, &error), kExitFailed, error);
+			inputs.osc = orFail(live::OscServer::open(oscHost_, *oscPort_, &error, settings_.clock), kExitFailed, error);
 			std::printf("listening for OSC on UDP %s\n", inputs.osc->address().c_str());
 			std::fflush(stdout);
 		}

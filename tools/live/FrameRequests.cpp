@@ -10,13 +10,9 @@ std::vector<OscRequest> requestsToObey(std::vector<OscRequest> arrived)
 			lastPreset = at;
 	}
 	std::vector<OscRequest> obeyed;
-	bool tapped = false;
 	for (std::size_t at = 0; at < arrived.size(); ++at) {
-		const OscRequest::Kind kind = arrived[at].kind;
-		if ((kind == OscRequest::Kind::Preset && at != lastPreset) || (kind == OscRequest::Kind::Tap && tapped))
-			continue;
-		tapped = tapped || kind == OscRequest::Kind::Tap;
-		obeyed.push_back(std::move(arrived[at]));
+		if (arrived[at].kind != OscRequest::Kind::Preset || at == lastPreset)
+			obeyed.push_back(std::move(arrived[at]));
 	}
 	return obeyed;
 }

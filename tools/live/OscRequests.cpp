@@ -117,6 +117,7 @@ std::optional<OscRequest> read(const OscMessage& message, const std::vector<host
 	}
 	if (message.path == "/emberlich/tap") {
 		request.kind = OscRequest::Kind::Tap;
+		request.tapped = message.received;
 		return request;
 	}
 	if (message.path == "/emberlich/preset") {

@@ -4,7 +4,7 @@
 //   /emberlich/param/<Name> s       an option by its label
 //   /emberlich/param/<Name> f f f   a colour
 //   /emberlich/bpm f                a tempo, as if typed
-//   /emberlich/tap                  a tap on the tap button
+//   /emberlich/tap                  a tap on the tap button, timed when it came
 //   /emberlich/preset s             a preset to load, by its name in the view's preset folders
 // Names as `emberlich info` shows them, any case, with underscores for spaces if need be.
 
@@ -24,6 +24,7 @@ struct OscRequest {
 	Kind kind = Kind::Tap;
 	ParamSetting setting;  // Param
 	float bpm = 0.0f;      // Bpm
+	double tapped = 0.0;   // Tap: when it came, on the OSC server's clock
 	std::string preset;    // Preset: the name, without a folder
 };
 

@@ -23,11 +23,11 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <thread>
 
 namespace tools::view {
 namespace {
@@ -51,7 +51,7 @@ public:
 		std::unique_ptr<RenderInstance> instance, std::vector<float> values, const audio::RenderAudio* track,
 		LiveInputs& inputs)
 		: settings_(settings), session_(session), window_(window), instance_(std::move(instance)),
-		  panel_(session.params(), std::move(values)), tempo_(startingBpm(settings.bpm, track)), keys_(window.handle()),
+		  panel_(session.params(), std::move(values)), tempo_(startingBpm(settings.bpm, track)),
 		  track_(track), inputs_(inputs), script_(!settings.screenshot.empty()),
 		  step_(std::min(1.0 / settings.fps, kLargestPluginStep)),
 		  trackSeconds_(track ? static_cast<double>(track->framesFor(settings.fps)) / settings.fps : 0.0)
@@ -81,6 +81,7 @@ public:
 			drawPicture(*instance_, window_.framebufferSize(), checker_);
 			drawPanel();
 			window_.endFrame();
+			window_.finishReading();
 			if (script_ && framesDrawn_ >= settings_.screenshotAfter)
 				return writeScreenshot(error);
 			window_.swap();
@@ -90,17 +91,33 @@ public:
 	}
 
 private:
-	// Space pauses, the right arrow steps one frame, F toggles full screen; S asks for a still,
-	// which is saved once the frame is drawn.
+	// Space pauses, the right arrow steps one frame, F toggles full screen, T taps; S asks for a
+	// still, which is saved once the frame is drawn. Not while a text field has the keyboard.
 	bool readKeys()
 	{
-		if (keys_.pressed(GLFW_KEY_SPACE))
-			setPaused(!paused_);
-		if (keys_.pressed(GLFW_KEY_RIGHT))
-			stepOnce_ = true;
-		if (keys_.pressed(GLFW_KEY_F))
-			window_.toggleFullScreen();
-		return keys_.pressed(GLFW_KEY_S);
+		bool saveAsked = false;
+		const bool typing = ImGui::GetIO().WantCaptureKeyboard;
+		for (const ViewWindow::TimedKey& press : window_.takeKeyPresses()) {
+			if (typing)
+				continue;
+			switch (press.key) {
+			case GLFW_KEY_SPACE: setPaused(!paused_); break;
+			case GLFW_KEY_RIGHT: stepOnce_ = true; break;
+			case GLFW_KEY_F: window_.toggleFullScreen(); break;
+			case GLFW_KEY_T: tapAt(press.at); break;
+			case GLFW_KEY_S: saveAsked = true; break;
+			default: break;
+			}
+		}
+		return saveAsked;
+	}
+
+	// A tap made at `tapped` on the steady clock, however long ago the frame got to it: the
+	// tempo is measured between such moments, and the bar starts as far back on the view's clock.
+	void tapAt(double tapped)
+	{
+		const double ago = std::max(0.0, settings_.clock() - tapped);
+		tempoByHand_ = tempo_.tap(tapped, seconds_ - ago) || tempoByHand_;
 	}
 
 	// A script's frames step as the renderer's do; on a desktop the clock follows the wall.
@@ -200,7 +217,7 @@ private:
 			tempoByHand_ = true;
 			break;
 		case live::OscRequest::Kind::Tap:
-			tempoByHand_ = tempo_.tap(seconds_) || tempoByHand_;
+			tapAt(request.tapped);
 			break;
 		case live::OscRequest::Kind::Preset:
 			loadNamedPreset(request.preset);
@@ -232,8 +249,7 @@ private:
 	void drawPanel()
 	{
 		ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-		ImGui::SetNextWindowSize(
-			ImVec2(static_cast<float>(kPanelWidth), static_cast<float>(window_.framebufferSize().height)));
+		ImGui::SetNextWindowSize(ImVec2(static_cast<float>(kPanelWidth), ImGui::GetIO().DisplaySize.y));
 		ImGui::Begin("emberlich view", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize
 			| ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoTitleBar);
 		ImGui::PushItemWidth(-110.0f);
@@ -280,10 +296,10 @@ private:
 			tempo_.setBpm(bpm);
 			tempoByHand_ = true;
 		}
-		if (ImGui::Button("Tap")) {
-			tempo_.tap(seconds_);
-			tempoByHand_ = true;
-		}
+		// A tap is when the mouse went down on the button, not the frame after.
+		ImGui::Button("Tap (T)");
+		if (ImGui::IsItemActivated())
+			tapAt(window_.lastMousePress());
 		ImGui::SameLine();
 		const double beats = beat_ ? beat_->barPhase * kBeatsPerBar : 0.0;
 		const bool lit = beat_ && beats - std::floor(beats) < kBeatLightShare;
@@ -388,14 +404,15 @@ private:
 	}
 
 	// A script's frames go as fast as they are drawn, unless it listens to the world, whose
-	// sound and messages come in real time.
+	// sound and messages come in real time. The wait reads the window's events, so keys pressed
+	// in it are timed as they come.
 	void waitForFrameCap(Clock::time_point frameStart) const
 	{
 		const bool realTime = inputs_.listener || inputs_.player || inputs_.osc;
 		if ((script_ && !realTime) || fpsCap_ <= 0.0f)
 			return;
-		std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
-			std::chrono::duration<double>(1.0 / static_cast<double>(fpsCap_))));
+		const double passed = std::chrono::duration<double>(Clock::now() - frameStart).count();
+		window_.waitReading(1.0 / static_cast<double>(fpsCap_) - passed);
 	}
 
 	const LiveViewSettings& settings_;
@@ -405,7 +422,6 @@ private:
 	ParamPanel panel_;
 	TapTempo tempo_;
 	GpuFrameTimer timer_;
-	KeyPresses keys_;
 	const audio::RenderAudio* track_;
 	LiveInputs& inputs_;
 	ListenPanel listenPanel_;
@@ -436,17 +452,24 @@ private:
 
 ImageSize defaultWindowSize(ImageSize preview)
 {
-	const double scale = std::min({ 4.0, 920.0 / preview.width, 720.0 / preview.height });
+	const double scale = std::min({ kLargestDefaultScale, double(kLargestDefaultPicture.width) / preview.width,
+		double(kLargestDefaultPicture.height) / preview.height });
 	return { kPanelWidth + static_cast<int>(std::lround(preview.width * scale)),
-		std::max(480, static_cast<int>(std::lround(preview.height * scale))) };
+		std::max(kLowestDefaultWindow, static_cast<int>(std::lround(preview.height * scale))) };
+}
+
+bool namesPng(const std::string& path)
+{
+	const std::string png = ".png";
+	if (path.size() <= png.size() || path[path.size() - png.size() - 1] == '/')
+		return false;
+	return std::equal(png.begin(), png.end(), path.end() - static_cast<long>(png.size()),
+		[](char want, char given) { return want == std::tolower(static_cast<unsigned char>(given)); });
 }
 
 std::string presetBesideScreenshot(const std::string& screenshot)
 {
-	const std::string png = ".png";
-	const bool endsPng = screenshot.size() > png.size()
-		&& screenshot.compare(screenshot.size() - png.size(), png.size(), png) == 0;
-	return (endsPng ? screenshot.substr(0, screenshot.size() - png.size()) : screenshot) + ".json";
+	return (namesPng(screenshot) ? screenshot.substr(0, screenshot.size() - 4) : screenshot) + ".json";
 }
 
 float startingBpm(std::optional<float> given, const audio::RenderAudio* track)

@@ -8,6 +8,7 @@
 
 #include "tools/audio/RenderAudio.h"
 #include "tools/base/ImageSize.h"
+#include "tools/base/SteadyClock.h"
 #include "tools/live/LiveListener.h"
 #include "tools/live/OscServer.h"
 #include "tools/live/SdlAudio.h"
@@ -34,6 +35,8 @@ struct LiveViewSettings {
 	std::optional<FFUInt32> listenLevel;
 	// Where /emberlich/preset looks for a preset by name; nowhere else.
 	std::vector<std::string> presetFolders;
+	// The steady clock taps are timed on, the window's and the OSC server's too.
+	SteadyClock clock = steadySeconds;
 };
 
 // What the view hears and obeys besides its window, each null when not asked for. SDL's audio
@@ -45,13 +48,16 @@ struct LiveInputs {
 	std::unique_ptr<live::OscServer> osc;          // --osc
 };
 
-// The window's size when none is given: the panel beside the preview enlarged up to four times,
-// at most 920x720.
+// The window's size when none is given: the panel beside the preview enlarged up to four times
+// to fit 920x720 (ViewLayout's limits), so at most 1280x720, and at least 480 high.
 ImageSize defaultWindowSize(ImageSize preview);
 
 // The tempo the BPM field starts at: the one given, else the track's at its start (what the
 // beat light follows), else kDefaultBpm.
 float startingBpm(std::optional<float> given, const audio::RenderAudio* track);
+
+// A name ending in .png (in any case) with a name before it.
+bool namesPng(const std::string& path);
 
 // FILE.png's settings go in FILE.json; any other name gets .json added.
 std::string presetBesideScreenshot(const std::string& screenshot);

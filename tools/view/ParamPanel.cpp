@@ -117,6 +117,11 @@ void ParamPanel::draw(const DisplayText& displayText)
 {
 	if (ImGui::Button("Reset all"))
 		resetAll();
+	// The sections scroll in what is left of the window, the controls above staying put; in a
+	// window too low even for that, a few rows still show and the window itself scrolls.
+	const float rows = ImGui::GetFrameHeightWithSpacing();
+	const float height = std::max(ImGui::GetContentRegionAvail().y, kFewestRowsShown * rows);
+	ImGui::BeginChild("##parameters", ImVec2(0.0f, height));
 	for (const std::string& group : groups_) {
 		if (!ImGui::CollapsingHeader(group.c_str(), ImGuiTreeNodeFlags_DefaultOpen))
 			continue;
@@ -125,6 +130,11 @@ void ParamPanel::draw(const DisplayText& displayText)
 				drawParam(desc, displayText);
 		}
 	}
+	// What is drawn is clipped to the region and to the window around it.
+	const ImDrawList* list = ImGui::GetWindowDrawList();
+	lastRowInSight_ = ImGui::GetItemRectMin().y >= list->GetClipRectMin().y
+		&& ImGui::GetItemRectMax().y <= list->GetClipRectMax().y;
+	ImGui::EndChild();
 }
 
 }  // namespace tools::view

@@ -3,7 +3,6 @@
 #include "host/HostGl.h"
 #include "tools/view/ViewLayout.h"
 
-#include <GLFW/glfw3.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -34,16 +33,6 @@ void drawChecker(ImDrawList* list, ImVec2 topLeft, ImVec2 bottomRight, const Pic
 }
 
 }  // namespace
-
-bool KeyPresses::pressed(int key)
-{
-	static_assert(GLFW_KEY_LAST < kKeys, "every GLFW key has its place");
-	const bool down = glfwGetKey(window_, key) == GLFW_PRESS;
-	bool& was = down_[key];
-	const bool fresh = down && !was;
-	was = down;
-	return fresh && !ImGui::GetIO().WantCaptureKeyboard;
-}
 
 void drawPicture(const RenderInstance& instance, ImageSize window, bool checker)
 {

@@ -17,7 +17,7 @@ double fraction(double value)
 
 }  // namespace
 
-bool TapTempo::tap(double seconds)
+bool TapTempo::tap(double seconds, double beatAt)
 {
 	const double sinceLast = tapCount_ > 0 ? seconds - taps_[(tapCount_ - 1) % kTapsKept] : kTapGapSeconds;
 	if (tapCount_ > 0 && !(sinceLast >= kShortestTapSeconds))
@@ -33,7 +33,7 @@ bool TapTempo::tap(double seconds)
 		bpm_ = static_cast<float>(std::clamp(bpm, double(kSlowestBpm), double(kFastestBpm)));
 	}
 	// A tap starts the bar, as a host's tap button does.
-	beatOrigin_ = seconds;
+	beatOrigin_ = beatAt;
 	return true;
 }
 

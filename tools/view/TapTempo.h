@@ -9,11 +9,12 @@ class TapTempo {
 public:
 	explicit TapTempo(float bpm) : bpm_(bpm) {}
 
-	// A tap at `seconds`. Two taps closer than kTapGapSeconds set the tempo from their mean
-	// interval, held to the BPM field's range; every tap makes its moment a beat. A tap less
-	// than kShortestTapSeconds after the last (a bounce, or two in one frame) is ignored.
-	// False when it was.
-	bool tap(double seconds);
+	// A tap at `tapped` on a steady wall clock, the moment it was made (not when a frame got to
+	// it), which is `beatAt` on the clock barPhase is asked on. Taps closer than kTapGapSeconds
+	// set the tempo from their mean interval, held to the BPM field's range; every tap makes its
+	// moment a beat. A tap less than kShortestTapSeconds after the last (a bounce, or one datagram
+	// sent twice) is ignored. False when it was.
+	bool tap(double tapped, double beatAt);
 	void setBpm(float bpm) { bpm_ = bpm; }
 	float bpm() const { return bpm_; }
 	// 0 to below 1 within a bar of four beats, at `seconds`.

@@ -11,6 +11,13 @@ namespace tools::view {
 
 constexpr int kPanelWidth = 360;
 
+// The window's size when none is given: the panel beside the picture enlarged up to
+// kLargestDefaultScale times to fit kLargestDefaultPicture, and no lower than
+// kLowestDefaultWindow, so the panel keeps room.
+constexpr double kLargestDefaultScale = 4.0;
+constexpr ImageSize kLargestDefaultPicture{ 920, 720 };
+constexpr int kLowestDefaultWindow = 480;
+
 struct PictureRect {
 	int x = 0;  // from the window's left edge
 	int y = 0;  // from the window's top edge

@@ -7,10 +7,14 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace tools::view {
 namespace {
+
+// How long a wait for the GPU may go without looking at it again; events end the wait sooner.
+constexpr double kEventWaitSeconds = 0.002;
 
 std::string gGlfwError;
 
@@ -21,7 +25,8 @@ void noteGlfwError(int, const char* description)
 
 }  // namespace
 
-std::unique_ptr<ViewWindow> ViewWindow::open(const std::string& title, ImageSize size, bool waitForDisplay, std::string* error)
+std::unique_ptr<ViewWindow> ViewWindow::open(const std::string& title, ImageSize size, bool waitForDisplay,
+	SteadyClock clock, std::string* error)
 {
 	glfwSetErrorCallback(noteGlfwError);
 	if (!glfwInit()) {
@@ -29,6 +34,7 @@ std::unique_ptr<ViewWindow> ViewWindow::open(const std::string& title, ImageSize
 		return nullptr;
 	}
 	std::unique_ptr<ViewWindow> made(new ViewWindow());
+	made->clock_ = std::move(clock);
 	glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
 	glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
 	glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
@@ -40,6 +46,11 @@ std::unique_ptr<ViewWindow> ViewWindow::open(const std::string& title, ImageSize
 	}
 	glfwMakeContextCurrent(made->window_);
 	glfwSwapInterval(waitForDisplay ? 1 : 0);
+	// Before ImGui's backend, which calls these after its own.
+	glfwSetWindowUserPointer(made->window_, made.get());
+	glfwSetKeyCallback(made->window_, noteKey);
+	glfwSetMouseButtonCallback(made->window_, noteMouseButton);
+	made->keyWatch_ = KeyWatch::start(made->window_, made->clock_);
 
 	IMGUI_CHECKVERSION();
 	ImGui::CreateContext();
@@ -55,6 +66,7 @@ std::unique_ptr<ViewWindow> ViewWindow::open(const std::string& title, ImageSize
 
 ViewWindow::~ViewWindow()
 {
+	keyWatch_.reset();  // its connection lets go of the window before the window goes
 	if (imgui_) {
 		ImGui_ImplOpenGL3_Shutdown();
 		ImGui_ImplGlfw_Shutdown();
@@ -63,6 +75,30 @@ ViewWindow::~ViewWindow()
 	if (window_)
 		glfwDestroyWindow(window_);
 	glfwTerminate();
+}
+
+void ViewWindow::noteKey(GLFWwindow* window, int key, int scancode, int action, int)
+{
+	ViewWindow* view = static_cast<ViewWindow*>(glfwGetWindowUserPointer(window));
+	if (!view || action != GLFW_PRESS || key == GLFW_KEY_UNKNOWN)
+		return;
+	const double now = view->clock_();
+	const std::optional<double> watched = view->keyWatch_ ? view->keyWatch_->claim(scancode, now) : std::nullopt;
+	view->keyPresses_.push_back({ key, watched.value_or(now) });
+}
+
+void ViewWindow::noteMouseButton(GLFWwindow* window, int, int action, int)
+{
+	ViewWindow* view = static_cast<ViewWindow*>(glfwGetWindowUserPointer(window));
+	if (view && action == GLFW_PRESS)
+		view->lastMousePress_ = view->clock_();
+}
+
+std::vector<ViewWindow::TimedKey> ViewWindow::takeKeyPresses()
+{
+	std::vector<TimedKey> taken;
+	taken.swap(keyPresses_);
+	return taken;
 }
 
 bool ViewWindow::closeAsked() const
@@ -91,9 +127,26 @@ void ViewWindow::endFrame()
 	ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
+void ViewWindow::finishReading()
+{
+	// ImGui's frame is over: what the events change is its input for the next.
+	const GLsync drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+	glFlush();
+	while (glClientWaitSync(drawn, 0, 0) == GL_TIMEOUT_EXPIRED)
+		glfwWaitEventsTimeout(kEventWaitSeconds);
+	glDeleteSync(drawn);
+}
+
 void ViewWindow::swap()
 {
 	glfwSwapBuffers(window_);
+}
+
+void ViewWindow::waitReading(double seconds)
+{
+	const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+	for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now())
+		glfwWaitEventsTimeout(std::chrono::duration<double>(until - now).count());
 }
 
 ImageSize ViewWindow::framebufferSize() const

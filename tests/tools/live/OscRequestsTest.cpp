@@ -5,14 +5,22 @@
 #include "PluginParams.h"
 
 #include "tools/live/ComplaintLimit.h"
+#include "tools/live/OscServer.h"
 #include "tools/live/FrameRequests.h"
 #include "tools/live/OscRequests.h"
 #include "tools/view/TapTempo.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -116,7 +124,7 @@ TEST(OscRequests, MessagesAreReadOrRefusedWithAShortMessage)
 	}
 }
 
-TEST(FrameRequests, OneTapAndTheLastPresetAFrameInTheOrderTheyCame)
+TEST(FrameRequests, EveryTapAndTheLastPresetAFrameInTheOrderTheyCame)
 {
 	const auto preset = [](const char* name) {
 		OscRequest request;
@@ -140,12 +148,12 @@ TEST(FrameRequests, OneTapAndTheLastPresetAFrameInTheOrderTheyCame)
 		flood.push_back(preset(at == 1014 ? "last" : "earlier"));
 	const Case cases[] = {
 		{ "nothing", {}, {} },
-		{ "two taps in one bundle", { of(Kind::Tap), of(Kind::Tap) }, { Kind::Tap } },
+		{ "two taps in one bundle, each with its time", { of(Kind::Tap), of(Kind::Tap) }, { Kind::Tap, Kind::Tap } },
 		{ "a flood of presets", flood, { Kind::Preset }, "last" },
 		{ "the last preset, in its place", { preset("a"), of(Kind::Param), preset("b"), of(Kind::Bpm) },
 			{ Kind::Param, Kind::Preset, Kind::Bpm }, "b" },
 		{ "parameters all kept", { of(Kind::Param), of(Kind::Tap), of(Kind::Param), of(Kind::Tap) },
-			{ Kind::Param, Kind::Tap, Kind::Param } },
+			{ Kind::Param, Kind::Tap, Kind::Param, Kind::Tap } },
 	};
 	for (const Case& c : cases) {
 		const std::vector<OscRequest> obeyed = tools::live::requestsToObey(c.arrived);
@@ -167,8 +175,8 @@ TEST(TapTempo, TapsTooCloseAreIgnoredAndTheTempoKeepsToTheBpmRange)
 		float want;
 	};
 	const Case cases[] = {
-		{ "two taps in one frame", { 10.0, 10.0 }, 120.0f },
-		{ "taps in consecutive frames", { 10.0, 10.02, 10.04 }, 120.0f },
+		{ "one datagram's two taps", { 10.0, 10.0 }, 120.0f },
+		{ "taps 20 ms apart", { 10.0, 10.02, 10.04 }, 120.0f },
 		{ "a bounce after a real tap", { 10.0, 10.5, 10.53, 11.0 }, 120.0f },
 		{ "half a second apart", { 10.0, 10.5, 11.0 }, 120.0f },
 		{ "faster than the range", { 10.0, 10.07, 10.14 }, 300.0f },
@@ -178,7 +186,7 @@ TEST(TapTempo, TapsTooCloseAreIgnoredAndTheTempoKeepsToTheBpmRange)
 	for (const Case& c : cases) {
 		tools::view::TapTempo tempo(120.0f);
 		for (const double seconds : c.taps)
-			tempo.tap(seconds);
+			tempo.tap(seconds, seconds);
 		EXPECT_TRUE(std::isfinite(tempo.bpm())) << c.name;
 		EXPECT_NEAR(tempo.bpm(), c.want, 1e-3) << c.name;
 		EXPECT_GE(tempo.bpm(), tools::kSlowestBpm) << c.name;
@@ -199,6 +207,97 @@ TEST(ComplaintLimit, AFewASecondThenACountOfThoseLeftOut)
 	EXPECT_EQ(*told, std::to_string(1000 - tools::live::ComplaintLimit::kPerSecond) + " more OSC problems left out");
 	EXPECT_FALSE(limit.leftOut(7.5).has_value()) << "told once";
 	EXPECT_TRUE(limit.admit(8.0)) << "a later problem is shown again";
+}
+
+// A steady clock the test holds still and moves, counting how often it was read.
+struct HeldClock {
+	std::atomic<double> now{ 0.0 };
+	std::atomic<int> reads{ 0 };
+	tools::SteadyClock reader()
+	{
+		return [this] {
+			++reads;
+			return now.load();
+		};
+	}
+};
+
+// True once `done` holds, false after a generous minute.
+template <typename Condition>
+bool waitFor(Condition done)
+{
+	const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+	while (!done()) {
+		if (std::chrono::steady_clock::now() > limit)
+			return false;
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+	return true;
+}
+
+void sendTap(int port)
+{
+	// "/emberlich/tap" and an empty type tag, each padded to four bytes.
+	static const char tap[] = "/emberlich/tap\0\0,\0\0\0";
+	const int sender = socket(AF_INET, SOCK_DGRAM, 0);
+	sockaddr_in address{};
+	address.sin_family = AF_INET;
+	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	address.sin_port = htons(static_cast<std::uint16_t>(port));
+	EXPECT_EQ(sendto(sender, tap, sizeof tap - 1, 0, reinterpret_cast<sockaddr*>(&address), sizeof address),
+		static_cast<ssize_t>(sizeof tap - 1));
+	close(sender);
+}
+
+// Taps half a second apart, however the slow frames that take them group them: each is timed
+// when the server read it, so the tempo is 120 whether a frame gets one tap, two or all.
+TEST(OscTaps, TimedWhenTheyCameHoweverTheFramesGroupThem)
+{
+	struct Case {
+		const char* name;
+		std::vector<int> tapsPerFrame;
+	};
+	const Case cases[] = {
+		{ "a tap a frame", { 1, 1, 1, 1 } },
+		{ "two a frame", { 2, 2 } },
+		{ "all in one frame", { 4 } },
+		{ "frames with none between", { 1, 0, 0, 2, 0, 1 } },
+	};
+	for (const Case& c : cases) {
+		HeldClock clock;
+		clock.now = 100.0;
+		std::string error;
+		const std::unique_ptr<tools::live::OscServer> server =
+			tools::live::OscServer::open("127.0.0.1", 0, &error, clock.reader());
+		ASSERT_TRUE(server) << error;
+		const int port = std::stoi(server->address().substr(server->address().rfind(':') + 1));
+		ASSERT_GT(port, 0) << server->address();
+
+		tools::view::TapTempo tempo(90.0f);
+		int sent = 0;
+		for (const int taps : c.tapsPerFrame) {
+			for (int at = 0; at < taps; ++at, ++sent) {
+				clock.now = 100.0 + 0.5 * sent;
+				sendTap(port);
+				ASSERT_TRUE(waitFor([&] { return clock.reads.load() == sent + 1; })) << c.name << ": tap " << sent;
+			}
+			// The frame takes what came long after: a slow frame, on a clock that went on.
+			clock.now = clock.now + 0.2;
+			std::vector<OscRequest> arrived;
+			server->poll(
+				[&](const OscMessage& message) {
+					std::optional<OscRequest> request = tools::live::readOscRequest(message, pluginParams(), &error);
+					ASSERT_TRUE(request) << error;
+					arrived.push_back(*request);
+				},
+				[&](const std::string& problem) { ADD_FAILURE() << c.name << ": " << problem; });
+			for (const OscRequest& request : tools::live::requestsToObey(arrived)) {
+				ASSERT_EQ(request.kind, Kind::Tap);
+				EXPECT_TRUE(tempo.tap(request.tapped, request.tapped)) << c.name;
+			}
+		}
+		EXPECT_NEAR(tempo.bpm(), 120.0f, 120.0f * 0.02f) << c.name;
+	}
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <signal.h>
 #include <sstream>
@@ -145,10 +146,79 @@ TEST(TapTempo, TapsSetTempoAndStartTheBar)
 	for (const Case& c : cases) {
 		tools::view::TapTempo tempo(120.0f);
 		for (const double tap : c.taps)
-			tempo.tap(tap);
+			tempo.tap(tap, tap);
 		EXPECT_NEAR(tempo.bpm(), c.wantBpm, 1e-3f) << c.name;
 		EXPECT_NEAR(tempo.barPhase(c.at), c.wantBarPhase, 1e-4f) << c.name;
 	}
+	// Taps are timed on the wall clock; the bar starts where each falls on the view's own clock,
+	// which runs slower when frames are slow.
+	tools::view::TapTempo tempo(120.0f);
+	tempo.tap(500.0, 7.0);
+	tempo.tap(500.5, 7.2);
+	EXPECT_NEAR(tempo.bpm(), 120.0f, 1e-3f);
+	EXPECT_NEAR(tempo.barPhase(7.2), 0.0f, 1e-4f);
+	EXPECT_NEAR(tempo.barPhase(7.7), 0.25f, 1e-4f);
+}
+
+// The screenshot is always a PNG: any other name is a command-line refusal, before any window.
+TEST(ViewCommand, ScreenshotNamesAPng)
+{
+	struct Case {
+		const char* name;
+		int wantExit;
+	};
+	const Case cases[] = {
+		{ "v.jpg", 2 },
+		{ "shot", 2 },
+		{ "shot.png.txt", 2 },
+		{ ".png", 2 },
+		{ "sub/.png", 2 },
+		{ "SHOT.PNG", 0 },
+	};
+	for (const Case& c : cases) {
+		const std::string folder = scratchFolder("view-shot-name");
+		std::filesystem::create_directories(folder + "/sub");
+		const ToolRun run = runTool(viewArgs(c.name, 1, {}), folder);
+		EXPECT_EQ(run.exitCode, c.wantExit) << c.name << ": " << run.err;
+		if (c.wantExit == 2) {
+			EXPECT_NE(run.err.find(".png"), std::string::npos) << c.name << ": " << run.err;
+			EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.name << ": " << run.err;
+			EXPECT_EQ(filesIn(folder), std::vector<std::string>{ "sub" }) << c.name << " wrote something";
+		}
+	}
+	EXPECT_EQ(tools::view::presetBesideScreenshot("SHOT.PNG"), "SHOT.json");
+}
+
+// The window made when none is given, and what --help says of it: the panel beside the picture
+// enlarged up to four times to fit 920x720, so never more than 1280x720, and at least 480 high.
+TEST(ViewCommand, DefaultWindowKeepsToWhatTheHelpSays)
+{
+	struct Case {
+		tools::ImageSize preview;
+		tools::ImageSize want;
+	};
+	const Case cases[] = {
+		{ { 320, 180 }, { 1280, 518 } },
+		{ { 160, 90 }, { 1000, 480 } },
+		{ { 90, 160 }, { 720, 640 } },
+		{ { 1000, 100 }, { 1280, 480 } },
+		{ { 100, 1000 }, { 432, 720 } },
+		{ { 16384, 16384 }, { 1080, 720 } },
+	};
+	for (const Case& c : cases) {
+		const tools::ImageSize made = tools::view::defaultWindowSize(c.preview);
+		EXPECT_EQ(made.width, c.want.width) << sizeText(c.preview);
+		EXPECT_EQ(made.height, c.want.height) << sizeText(c.preview);
+	}
+	const ToolRun help = runTool({ "view", "--help" }, scratchFolder("view-help"));
+	ASSERT_EQ(help.exitCode, 0) << help.err;
+	std::string flat = help.out;
+	for (std::size_t at = flat.find('\n'); at != std::string::npos; at = flat.find('\n', at)) {
+		const std::size_t next = flat.find_first_not_of(' ', at + 1);
+		flat.replace(at, (next == std::string::npos ? flat.size() : next) - at, " ");
+	}
+	EXPECT_NE(flat.find("enlarged up to 4 times to fit 920x720: at most 1280x720, at least 480 high"), std::string::npos)
+		<< help.out;
 }
 
 TEST(ViewCommand, FailuresExitWithOneLine)

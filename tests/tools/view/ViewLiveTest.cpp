@@ -347,7 +347,7 @@ TEST(ViewOsc, MessagesSetParametersAndBadOnesChangeNothing)
 }
 
 // One bundle as a flood: a thousand preset loads and two taps. The frame reads one preset, the
-// last asked for, and counts one tap, so the tempo stays finite.
+// last asked for; the taps came at one moment, so the second is a bounce and the tempo stays.
 TEST(ViewOsc, ABundleLoadsOnlyItsLastPresetAndTapsOnce)
 {
 	const std::string folder = scratchFolder("view-osc-bundle");
