@@ -3,6 +3,7 @@
 // that picture scaled beside a panel of the plugin's parameters (view/LiveView).
 
 #include "tools/base/Numbers.h"
+#include "tools/audio/PresetMaps.h"
 #include "tools/cli/AudioOptions.h"
 #include "tools/cli/Command.h"
 #include "tools/cli/SharedOptions.h"
@@ -54,6 +55,11 @@ public:
 		if (settings_.presetFolders.empty() && !installedPresetsFolder().empty())
 			settings_.presetFolders = { installedPresetsFolder() };
 		std::string error;
+		// The preset's maps join the command line's before the track is read, as a render's do;
+		// the command line's join every preset loaded later too.
+		settings_.givenMaps = audio_.maps;
+		audio_.maps = *orFail(audio::mapsWithPreset(preset_, audio_.maps, &error), kExitUsage, error);
+		settings_.maps = audio_.maps;
 		std::optional<audio::RenderAudio> track = prepareTrack();
 		// The window goes last: the plugin lets go of its GL objects while the context is still there.
 		std::unique_ptr<view::ViewWindow> window;
@@ -167,8 +173,11 @@ private:
 		if (audio_.file.empty())
 			return std::nullopt;
 		std::string error;
+		// Every band, so a preset loaded later may map any of them.
+		audio::ReadingExtras everyBand;
+		everyBand.everyBand = true;
 		std::optional<audio::RenderAudio> track =
-			orFail(audio::RenderAudio::prepare(audio_, std::nullopt, &error), kExitUsage, error);
+			orFail(audio::RenderAudio::prepare(audio_, std::nullopt, &error, everyBand), kExitUsage, error);
 		if (const std::optional<std::string> warning = track->soundWarning())
 			std::fprintf(stderr, "emberlich view: warning: %s\n", warning->c_str());
 		return track;
@@ -226,6 +235,8 @@ private:
 		const ParamSchedule schedule =
 			*orFail(buildSchedule(session.params(), { preset_, sets_, "" }, 0.0, &error), kExitUsage, error);
 		std::vector<std::string> notes;
+		if (!track && !audio::resolveParamMaps(session.params(), audio_.maps, audio_.band, &error))
+			fail(kExitUsage, error);
 		if (track
 			&& !track->attachForRender(session.params(),
 				[&schedule](FFUInt32 index) { return schedule.setByUser(index); }, settings_.fps, &notes, &error))

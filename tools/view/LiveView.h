@@ -34,6 +34,10 @@ struct LiveViewSettings {
 	std::optional<FFUInt32> listenLevel;
 	// Where /emberlich/preset looks for a preset by name; nowhere else.
 	std::vector<std::string> presetFolders;
+	// The track's maps: those in effect at the start (the starting preset's joined with the
+	// command line's), and the command line's alone, which join every preset loaded later.
+	std::vector<audio::ParamMapText> maps;
+	std::vector<audio::ParamMapText> givenMaps;
 };
 
 // What the view hears and obeys besides its window, each null when not asked for. SDL's audio
@@ -57,8 +61,9 @@ float startingBpm(std::optional<float> given, const audio::RenderAudio* track);
 std::string presetBesideScreenshot(const std::string& screenshot);
 
 // Runs the view in `window` (its context current) until it closes, or until the screenshot (and
-// the preset beside it) is written. `values` are the parameters to start from. False with an error.
+// the preset beside it) is written. `values` are the parameters to start from; a preset loaded
+// while it runs replaces the maps of `track`. False with an error.
 bool runLiveView(const LiveViewSettings& settings, PluginSession& session, ViewWindow& window,
-	std::vector<float> values, const audio::RenderAudio* track, LiveInputs& inputs, std::string* error);
+	std::vector<float> values, audio::RenderAudio* track, LiveInputs& inputs, std::string* error);
 
 }  // namespace tools::view
