@@ -436,9 +436,9 @@ private:
 		return secondsSinceStart();
 	}
 
-	// --save-preset's settings of the first frame and the maps in effect, written beside its name before the render and
-	// renamed into place after the frames: a disk too full for it costs no render, and a render
-	// that fails leaves the older preset as it was.
+	// --save-preset's settings of the first frame and the maps in effect, written beside its
+	// name before the render and renamed into place after the frames: a disk too full for it
+	// costs no render, and a render that fails leaves the older preset as it was.
 	std::unique_ptr<FileBeside> writePresetBeside(const PluginSession& session, const ClipValues& values) const
 	{
 		if (options_.savePreset.empty())
@@ -447,8 +447,7 @@ private:
 		std::string error;
 		const std::string text =
 			presetText(session.params(), values.settingsAtStart(), audio::presetMapTexts(options_.audio.maps));
-		if (!writeTextBeside(*preset, text, &error)
-			|| !preset->settle(&error))
+		if (!writeTextBeside(*preset, text, &error) || !preset->settle(&error))
 			fail(kExitFailed, error);
 		return preset;
 	}

@@ -95,7 +95,8 @@ private:
 		fps.group = "settings";
 		return {
 			pluginRow(&plugin_),
-			presetRow(&preset_, "settings to start from, a preset file as `emberlich render` reads"),
+			presetRow(&preset_, "settings to start from, and with --audio its maps, a preset file as\n"
+								"`emberlich render` reads"),
 			setRow(&sets_, "a parameter to start at, as for `emberlich render`; repeatable"),
 			bpmRow(&settings_.bpm,
 				"set by hand, as in the BPM field: it\n"
@@ -144,7 +145,8 @@ private:
 		OptionRow folders = valueRow("--preset-dir", "DIR", "osc",
 			"a folder /emberlich/preset loads presets from, by name (NAME or\n"
 			"NAME.json, no path); repeatable, looked in in order (default: the\n"
-			"installed presets, share/emberlich/presets)");
+			"installed presets, share/emberlich/presets). A preset loaded brings its\n"
+			"maps, joined with --audio-map and --beat-map");
 		folders.read = appendInto<std::string>(&settings_.presetFolders, anyText);
 		folders.repeats = true;
 		folders.needs = needsOsc;

@@ -65,9 +65,10 @@ std::optional<std::string> presetFileNamed(const std::string& text, const std::s
 				return folder + "/" + file;
 		}
 	}
+	// A path or a file's name is a file that is missing, which its reader says in its own words.
+	if (!bareName || endsWithJson(text))
+		return text;
 	*error = "no file '" + quotedInput(text) + "'";
-	if (!bareName)
-		return std::nullopt;
 	const std::vector<std::string> names = folder.empty() ? std::vector<std::string>() : presetNamesIn(folder);
 	if (names.empty())
 		*error += " and no installed presets (looked in " + (folder.empty() ? std::string("no folder") : folder) + ")";

@@ -12,8 +12,9 @@ namespace tools {
 std::vector<std::string> presetNamesIn(const std::string& folder);
 
 // `text` when a file by that name exists (its reader judges what it is); otherwise, for a bare
-// name, FOLDER/NAME or FOLDER/NAME.json in `folder`. None with an error that lists the presets
-// there.
+// name, FOLDER/NAME or FOLDER/NAME.json in `folder`. When none exists: `text` again if it is a
+// path or ends in .json (its reader says it is missing), or none with an error that lists the
+// presets in `folder`.
 std::optional<std::string> presetFileNamed(const std::string& text, const std::string& folder, std::string* error);
 
 // presetFileNamed in the installed presets' folder (installedPresetsFolder).

@@ -316,8 +316,9 @@ private:
 		ImGui::InputText("##preset", presetPath_, sizeof presetPath_);
 		ImGui::SameLine();
 		if (ImGui::Button("Save")) {
-			note_ = writePreset(presetPath_, session_.params(), panel_.values(), &error, audio::presetMapTexts(maps_))
-				? std::string("saved ") + presetPath_ : error;
+			const bool saved =
+				writePreset(presetPath_, session_.params(), panel_.values(), &error, audio::presetMapTexts(maps_));
+			note_ = saved ? std::string("saved ") + presetPath_ : error;
 		}
 		ImGui::SameLine();
 		if (ImGui::Button("Load") && !loadPreset(presetPath_, &error))
@@ -394,7 +395,8 @@ private:
 		FileBeside pictureFile(picturePath, "png");
 		FileBeside presetFile(presetPath, "json");
 		return writePngBeside(pictureFile, picture, error)
-			&& writeTextBeside(presetFile, presetText(session_.params(), panel_.values(), audio::presetMapTexts(maps_)), error)
+			&& writeTextBeside(presetFile,
+				presetText(session_.params(), panel_.values(), audio::presetMapTexts(maps_)), error)
 			&& publishTogether({ &pictureFile, &presetFile }, error);
 	}
 

@@ -128,7 +128,8 @@ TEST(PresetMaps, SavePresetWritesTheMapsInEffectAndTheyReadBack)
 {
 	const std::string folder = scratchFolder("preset-maps-save");
 	writeHalvesTrack(folder);
-	writeFile(folder + "/mapped.json", presetText(R"("--audio-map": ["Intensity=0.5..2"], "--beat-map": ["Glow=0.6..1.6"])"));
+	writeFile(folder + "/mapped.json",
+		presetText(R"("--audio-map": ["Intensity=0.5..2"], "--beat-map": ["Glow=0.6..1.6"])"));
 	struct Case {
 		const char* name;
 		bool track;
@@ -155,8 +156,10 @@ TEST(PresetMaps, SavePresetWritesTheMapsInEffectAndTheyReadBack)
 		}
 		const nlohmann::json preset = nlohmann::json::parse(fileBytes(folder + "/saved.json"), nullptr, false);
 		ASSERT_TRUE(preset.is_object()) << c.name << ": " << fileBytes(folder + "/saved.json");
-		EXPECT_EQ(preset.value("--audio-map", nlohmann::json()), nlohmann::json(c.wantLevel)) << c.name << ": " << preset.dump();
-		EXPECT_EQ(preset.value("--beat-map", nlohmann::json()), nlohmann::json(c.wantBeats)) << c.name << ": " << preset.dump();
+		EXPECT_EQ(preset.value("--audio-map", nlohmann::json()), nlohmann::json(c.wantLevel))
+			<< c.name << ": " << preset.dump();
+		EXPECT_EQ(preset.value("--beat-map", nlohmann::json()), nlohmann::json(c.wantBeats))
+			<< c.name << ": " << preset.dump();
 		EXPECT_EQ(preset.value("Palette", ""), "Toxic Green") << c.name;
 		if (c.track) {
 			ASSERT_EQ(first.size(), 30u) << c.name;
