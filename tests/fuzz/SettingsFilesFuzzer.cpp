@@ -1,10 +1,11 @@
-// libFuzzer target: one file's text read as a preset and as a keys file, against the real
+// libFuzzer target: one file's text read as a preset (its maps too) and as a keys file, against the real
 // plugin's parameters, exactly as `--preset`, `--keys`, `sheet --presets` and the view read it
 // once it is open. Nothing may crash or throw; what is read must be finite and in range; what
 // is refused must say so in a message fit to print.
 
 #include "FuzzParams.h"
 
+#include "tools/audio/PresetMaps.h"
 #include "tools/params/ParamFiles.h"
 
 #include <algorithm>
@@ -52,6 +53,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 		}
 	} else {
 		fuzz::checkMessage("presetFromText", error);
+	}
+	error.clear();
+	const auto mapTexts = tools::presetMapTextsFromText(text, "fuzz.json", &error);
+	const auto maps = mapTexts ? tools::audio::presetMaps(*mapTexts, "fuzz.json", &error) : std::nullopt;
+	const auto resolved =
+		maps ? tools::audio::resolveParamMaps(params, *maps, tools::audio::AudioBand::Bass, &error) : std::nullopt;
+	if (resolved) {
+		for (const tools::audio::ParamMap& map : *resolved) {
+			checkValue(params, map.index, map.from);
+			checkValue(params, map.index, map.to);
+		}
+	} else {
+		fuzz::checkMessage("presetMaps", error);
 	}
 	error.clear();
 	if (const auto keyed = tools::keysFromText(text, "fuzz.json", params, &error)) {

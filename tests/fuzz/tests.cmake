@@ -2,7 +2,7 @@
 # share of a bounded time over a copy of its seed corpus:
 #   plugmain_fuzzer  the plugin's code in-process beside a real headless GL context (corpus/)
 #   osc_fuzzer       a datagram through the view's OSC reading, without a socket (osc-corpus/)
-#   settings_fuzzer  a file's text read as a preset and as keys (settings-corpus/)
+#   settings_fuzzer  a file's text read as a preset (its maps too) and as keys (settings-corpus/)
 # The last two read the real plugin's parameter table, loaded from the built module.
 if(EMBERLICH_FUZZER)
 	# Coverage feedback from the plugin's own code; the harness and the host need none.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # An installed tree works wherever it is moved: `cmake --install` into a temporary prefix, the
 # prefix moved elsewhere, and a still rendered from an unrelated working folder, the plugin
-# found beside the tool. Without its plugin the tool names every place it looked.
+# found beside the tool, and an installed preset by its name. Without its plugin the tool names
+# every place it looked.
 # usage: MovedTreeRenders.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -24,6 +25,19 @@ ls "$scratch"/moved/share/emberlich/presets/*.json >/dev/null || { echo "FAIL: n
 [ "$(head -c 8 still.png | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] \
 	|| { echo "FAIL: the moved tree wrote no PNG"; exit 1; }
 "$tool" render --size 64x36 --warmup 2 -q --preset "$scratch/moved/share/emberlich/presets/$(ls "$scratch/moved/share/emberlich/presets" | head -n1)" -o preset.png
+
+# An installed preset by its name, with or without .json, draws what its file draws; a name
+# that is neither a file nor an installed preset is refused, the installed names listed.
+first=$(ls "$scratch/moved/share/emberlich/presets" | head -n1)
+for name in "${first%.json}" "$first"; do
+	"$tool" render --size 64x36 --warmup 2 -q --preset "$name" -o named.png
+	cmp -s named.png preset.png || { echo "FAIL: --preset $name drew another picture than its file"; exit 1; }
+done
+status=0
+"$tool" render --size 64x36 --warmup 2 -q --preset no-such-look -o unnamed.png 2>err.txt || status=$?
+[ "$status" = 2 ] || { echo "FAIL: an unknown preset name ended with $status, not 2"; exit 1; }
+grep -qF "${first%.json}" err.txt || { echo "FAIL: the error lists no installed preset:"; cat err.txt; exit 1; }
+[ ! -e unnamed.png ] || { echo "FAIL: an unknown preset name still rendered"; exit 1; }
 
 rm "$scratch/moved/lib/emberlich/Emberlich.so"
 if "$tool" info >out.txt 2>err.txt; then

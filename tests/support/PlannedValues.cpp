@@ -1,5 +1,6 @@
 #include "PlannedValues.h"
 
+#include "tools/audio/PresetMaps.h"
 #include "tools/cli/ClipValues.h"
 #include "tools/cli/Command.h"
 #include "tools/session/PluginLocation.h"
@@ -42,10 +43,17 @@ PlannedRender plannedRender(const std::vector<std::string>& args, const std::str
 {
 	const InFolder inFolder(folder);
 	std::string error;
-	const std::optional<tools::RenderOptions> options = tools::parseRenderOptions(args, &error);
+	std::optional<tools::RenderOptions> options = tools::parseRenderOptions(args, &error);
 	EXPECT_TRUE(options) << error;
 	if (!options)
 		return {};
+	// As a render joins them before it reads the track.
+	const std::optional<std::vector<tools::audio::ParamMapText>> maps =
+		tools::audio::mapsWithPreset(options->preset, options->audio.maps, &error);
+	EXPECT_TRUE(maps) << error;
+	if (!maps)
+		return {};
+	options->audio.maps = *maps;
 	const std::unique_ptr<tools::PluginSession> session = tools::PluginSession::open(options->frame.plugin, &error);
 	EXPECT_TRUE(session) << error;
 	if (!session)

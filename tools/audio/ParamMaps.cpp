@@ -57,7 +57,7 @@ std::optional<std::string> unmappable(FFUInt32 type)
 
 std::string quoted(const ParamMapText& map)
 {
-	return std::string(mapOptionName(map.driver)) + " '" + map.text + "'";
+	return (map.preset.empty() ? "" : map.preset + ": ") + mapOptionName(map.driver) + " '" + map.text + "'";
 }
 
 }  // namespace
@@ -132,12 +132,12 @@ std::optional<std::vector<ParamMap>> resolveParamMaps(const std::vector<host::Pa
 		const auto at = static_cast<std::size_t>(desc - params.data());
 		for (const ParamMap& earlier : resolved) {
 			if (earlier.at == at) {
-				*error = quoted(map) + ": " + desc->name + " is mapped already, by " + mapOptionName(earlier.driver)
-					+ " '" + earlier.text + "'; a parameter follows one map";
+				*error = quoted(map) + ": " + desc->name + " is mapped already, by " + earlier.text
+					+ "; a parameter follows one map";
 				return std::nullopt;
 			}
 		}
-		resolved.push_back({ map.driver, map.text, at, desc->index, static_cast<float>(map.from),
+		resolved.push_back({ map.driver, quoted(map), at, desc->index, static_cast<float>(map.from),
 			static_cast<float>(map.to), map.band.value_or(levelBand) });
 	}
 	return resolved;

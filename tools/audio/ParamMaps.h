@@ -22,6 +22,7 @@ struct ParamMapText {
 	double from = 0.0;               // A, in the parameter's own units
 	double to = 0.0;                 // B
 	std::optional<AudioBand> band;   // level maps only; none: the --audio-band in effect
+	std::string preset;              // the preset file it came from; empty: the command line
 };
 
 // None with an error that quotes the text and says what form it takes.
@@ -33,7 +34,7 @@ const char* mapOptionName(MapDriver driver);
 // A map resolved against the plugin's parameters.
 struct ParamMap {
 	MapDriver driver = MapDriver::Level;
-	std::string text;
+	std::string text;     // as quoted in messages: the option and its text, and its preset's name
 	std::size_t at = 0;   // position in the plugin's parameter list
 	FFUInt32 index = 0;   // the parameter's host number
 	float from = 0.0f;

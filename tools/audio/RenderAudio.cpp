@@ -9,9 +9,9 @@
 namespace tools::audio {
 
 std::optional<RenderAudio> RenderAudio::prepare(const AudioOptions& options, std::optional<double> bpm,
-	std::string* error)
+	std::string* error, ReadingExtras extras)
 {
-	std::optional<TrackReading> track = readTrack(options, bpm, error);
+	std::optional<TrackReading> track = readTrack(options, bpm, error, std::move(extras));
 	if (!track)
 		return std::nullopt;
 	return RenderAudio(std::move(*track), options.maps);
@@ -46,6 +46,7 @@ bool RenderAudio::attachForRender(const std::vector<host::ParamDesc>& params,
 	std::string* error)
 {
 	attach(params, userSets);
+	levelBeforeMaps_ = levelAt_;
 	std::optional<std::vector<ParamMap>> maps = resolveParamMaps(params, mapTexts_, track_.band, error);
 	if (!maps)
 		return false;
@@ -58,8 +59,23 @@ bool RenderAudio::attachForRender(const std::vector<host::ParamDesc>& params,
 		// The map is the latest word on its parameter, but a --set or key the user typed should
 		// not vanish without a word.
 		if (userSets(map.index))
-			notes->push_back(std::string(mapOptionName(map.driver)) + " " + map.text + " replaces the --set, ramp or keys of "
-				+ name);
+			notes->push_back(map.text + " replaces the --set, ramp or keys of " + name);
+	}
+	return true;
+}
+
+bool RenderAudio::replaceMaps(const std::vector<host::ParamDesc>& params, std::vector<ParamMapText> maps,
+	std::string* error)
+{
+	std::optional<std::vector<ParamMap>> resolved = resolveParamMaps(params, maps, track_.band, error);
+	if (!resolved)
+		return false;
+	mapTexts_ = std::move(maps);
+	maps_ = std::move(*resolved);
+	levelAt_ = levelBeforeMaps_;
+	for (const ParamMap& map : maps_) {
+		if (static_cast<long>(map.at) == levelAt_)
+			levelAt_ = -1;
 	}
 	return true;
 }

@@ -23,7 +23,8 @@ constexpr const char* kAudioLevelName = "Audio Level";
 class RenderAudio {
 public:
 	// Reads the track (readTrack), once. `bpm` replaces the tracked tempo. None with an error.
-	static std::optional<RenderAudio> prepare(const AudioOptions& options, std::optional<double> bpm, std::string* error);
+	static std::optional<RenderAudio> prepare(const AudioOptions& options, std::optional<double> bpm, std::string* error,
+		ReadingExtras extras = {});
 
 	// Frames that cover the whole track at `fps`, as long as its file says it is (probeTrackSeconds),
 	// so --count-frames, which reads only that, gives the same number.
@@ -45,6 +46,12 @@ public:
 	// the frame nearest it. False with an error naming the map that does not fit.
 	bool attachForRender(const std::vector<host::ParamDesc>& params, const std::function<bool(FFUInt32 index)>& userSets,
 		double fps, std::vector<std::string>* notes, std::string* error);
+	// After attachForRender, other maps in place of the maps (a preset loaded while the track
+	// plays): resolved the same way, the level taken back from a map that no longer holds it.
+	// On an error naming the map that does not fit, the maps in place stay.
+	bool replaceMaps(const std::vector<host::ParamDesc>& params, std::vector<ParamMapText> maps, std::string* error);
+	// The maps in place, as given.
+	const std::vector<ParamMapText>& mapTexts() const { return mapTexts_; }
 	// levelInto, then every map's value for the frame at `seconds`.
 	void driveInto(double seconds, std::vector<float>* values) const;
 
@@ -73,6 +80,7 @@ private:
 	std::vector<ParamMap> maps_;
 	double fps_ = 30.0;  // of the render: a beat lands on the frame nearest it
 	long levelAt_ = -1;  // position of Audio Level in the parameter list; -1: not driven
+	long levelBeforeMaps_ = -1;  // levelAt_ as attach left it, before a map took the level
 	float levelMin_ = 0.0f;
 	float levelMax_ = 1.0f;
 };

@@ -14,6 +14,10 @@ ClipValues ClipValues::plan(const RenderOptions& options, long frames, const std
 		{ options.preset, options.frame.sets, options.keys }, static_cast<double>(frames - 1) / fps, &error);
 	if (!schedule)
 		fail(kExitUsage, error);
+	// A preset's maps wait for a track, but a map that could never be followed is refused now,
+	// as it would be with one.
+	if (!track && !audio::resolveParamMaps(params, options.audio.maps, options.audio.band, &error))
+		fail(kExitUsage, error);
 	const ParamSchedule& built = *schedule;
 	if (track && !track->attachForRender(params, [&built](FFUInt32 index) { return built.setByUser(index); }, fps,
 			notes, &error))

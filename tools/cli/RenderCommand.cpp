@@ -1,5 +1,6 @@
 // `emberlich render`: stills, PNG sequences and clips of a source plugin, driven through plugMain.
 
+#include "tools/audio/PresetMaps.h"
 #include "tools/audio/TrackLength.h"
 #include "tools/base/FileBeside.h"
 #include "tools/base/ProgressBar.h"
@@ -92,6 +93,7 @@ public:
 		const OutputPath output = checkOutput();
 		const long loopBlend = checkLoop(output);
 		checkEncoder(output);
+		takePresetMaps();
 		std::optional<audio::RenderAudio> track = prepareTrack(output);
 		span_ = checkRange(output);
 		if (options_.countFrames) {
@@ -203,6 +205,15 @@ private:
 		std::string error;
 		if (output.kind == OutputKind::Video && !checkVideoOutput(output, options_.size, &error))
 			fail(kExitFailed, error);
+	}
+
+	// The preset's maps join the command line's before the track is read, since the reading
+	// measures the bands they name; without --audio they are only carried into --save-preset.
+	void takePresetMaps()
+	{
+		std::string error;
+		options_.audio.maps =
+			*orFail(audio::mapsWithPreset(options_.preset, options_.audio.maps, &error), kExitUsage, error);
 	}
 
 	// The track is analysed before the plugin loads: unless --frames says otherwise, its length
@@ -425,17 +436,18 @@ private:
 		return secondsSinceStart();
 	}
 
-	// --save-preset's settings of the first frame, written beside its name before the render and
-	// renamed into place after the frames: a disk too full for it costs no render, and a render
-	// that fails leaves the older preset as it was.
+	// --save-preset's settings of the first frame and the maps in effect, written beside its
+	// name before the render and renamed into place after the frames: a disk too full for it
+	// costs no render, and a render that fails leaves the older preset as it was.
 	std::unique_ptr<FileBeside> writePresetBeside(const PluginSession& session, const ClipValues& values) const
 	{
 		if (options_.savePreset.empty())
 			return nullptr;
 		auto preset = std::make_unique<FileBeside>(options_.savePreset, "json");
 		std::string error;
-		if (!writeTextBeside(*preset, presetText(session.params(), values.settingsAtStart()), &error)
-			|| !preset->settle(&error))
+		const std::string text =
+			presetText(session.params(), values.settingsAtStart(), audio::presetMapTexts(options_.audio.maps));
+		if (!writeTextBeside(*preset, text, &error) || !preset->settle(&error))
 			fail(kExitFailed, error);
 		return preset;
 	}

@@ -75,7 +75,8 @@ OptionRows clipRows(RenderOptions* options)
 OptionRows fileRows(RenderOptions* options)
 {
 	OptionRow savePreset = valueRow("--save-preset", "FILE.json", "settings",
-		"write every parameter's value at the first written frame as a preset");
+		"write every parameter's value at the first written frame, and the maps in\n"
+		"effect (the preset's and the command line's), as a preset");
 	savePreset.read = readInto<std::string>(&options->savePreset, anyText);
 	OptionRow keys = valueRow("--keys", "FILE.json", "settings",
 		"keyframes: a JSON object of parameter names to lists of [seconds, value],\n"
@@ -89,7 +90,10 @@ OptionRows fileRows(RenderOptions* options)
 		presetRow(&options->preset,
 			"settings from a JSON object of parameter names to values (a number in\n"
 			"the parameter's units, an option's label, or [r, g, b] for a colour),\n"
-			"applied before --set"),
+			"applied before --set. It may hold maps for --audio as lists of the\n"
+			"options' texts, e.g. \"--audio-map\": [\"Intensity=0.8..1.8\"] and\n"
+			"\"--beat-map\": [\"Glow=0.6..1.4\"]; a map on the command line replaces\n"
+			"the preset's on the same parameter, the others stay"),
 		savePreset,
 		keys,
 	};

@@ -4,6 +4,7 @@
 #include "tools/base/Numbers.h"
 #include "tools/base/TempoLimits.h"
 #include "tools/base/Timing.h"
+#include "tools/session/InstalledPresets.h"
 #include "tools/session/PluginLocation.h"
 
 #include <algorithm>
@@ -111,10 +112,17 @@ OptionRow setRow(std::vector<std::string>* sets, const std::string& help)
 	return row;
 }
 
+TextParser<std::string> presetFile()
+{
+	return [](const std::string& text, std::string* error) { return presetFileNamed(text, error); };
+}
+
 OptionRow presetRow(std::string* path, const std::string& help)
 {
-	OptionRow row = valueRow("--preset", "FILE.json", "settings", help);
-	row.read = readInto<std::string>(path, anyText);
+	OptionRow row = valueRow("--preset", "FILE.json", "settings",
+		help + ".\nA name alone finds an installed preset (share/emberlich/presets), e.g.\n"
+			   "--preset blue-spectral-head");
+	row.read = readInto<std::string>(path, presetFile());
 	return row;
 }
 

@@ -45,7 +45,9 @@ std::string numberText(double value);
 OptionRow pluginRow(std::string* path);
 // --set, repeatable; `help` is the command's own sentence about it, or empty for the render's.
 OptionRow setRow(std::vector<std::string>* sets, const std::string& help = "");
-// --preset FILE.json.
+// A preset's file as --preset names it: a file, or an installed preset's name (InstalledPresets).
+TextParser<std::string> presetFile();
+// --preset FILE.json or NAME; `help` is the command's sentence, without its full stop.
 OptionRow presetRow(std::string* path, const std::string& help);
 // A size, WIDTHxHEIGHT: `what` it is, then its limits and its default, *size as it starts
 // (none: `fallback` says what the default is).

@@ -1,6 +1,7 @@
 // `emberlich sheet`: a grid of small renders over one or two parameters, or one per preset
 // file, each cell labelled.
 
+#include "tools/audio/PresetMaps.h"
 #include "tools/base/ProgressBar.h"
 #include "tools/base/StopSignal.h"
 #include "tools/cli/Command.h"
@@ -23,6 +24,10 @@ namespace {
 
 constexpr std::array<std::uint8_t, 3> kGround = { 32, 32, 32 };
 constexpr std::array<std::uint8_t, 3> kLabelColour = { 222, 222, 222 };
+// The mark of a preset that follows a track, warm so it reads apart from the name.
+constexpr std::array<std::uint8_t, 3> kMusicMarkColour = { 255, 176, 64 };
+constexpr int kMarkGap = 6;  // pixels between a name and the mark
+constexpr char kMusicNote[] = "\u266a";
 
 int labelPixelHeight(ImageSize cell)
 {
@@ -43,6 +48,7 @@ RgbaImage emptySheet(ImageSize size)
 struct SheetCell {
 	std::vector<ParamSetting> settings;  // applied in order, the last of a parameter winning
 	std::vector<std::string> labels;
+	bool followsMusic = false;           // a preset with maps: marked at the end of its first label
 };
 
 // Cells in reading order (left to right, then down); a short last row leaves places empty.
@@ -110,8 +116,12 @@ std::optional<SheetGrid> presetGrid(const std::vector<host::ParamDesc>& params, 
 		std::optional<std::vector<ParamSetting>> preset = readPreset(path, params, error);
 		if (!preset)
 			return std::nullopt;
+		// A sheet draws no track, but a map a render could not follow is refused here too.
+		const std::optional<std::vector<audio::ParamMapText>> maps = audio::readPresetMaps(path, error);
+		if (!maps || !audio::resolveParamMaps(params, *maps, audio::AudioBand::Bass, error))
+			return std::nullopt;
 		// --set comes after the preset, so it wins as it does over --preset in a render.
-		SheetCell cell{ std::move(*preset), { presetLabel(path) } };
+		SheetCell cell{ std::move(*preset), { presetLabel(path) }, !maps->empty() };
 		cell.settings.insert(cell.settings.end(), base.begin(), base.end());
 		grid.cells.push_back(std::move(cell));
 	}
@@ -261,13 +271,28 @@ private:
 				|| !instance->renderFrame(&pixels, &error))
 				fail(kExitFailed, error);
 			blit(overBlackFromGlFrame(pixels, layout.cell.width, layout.cell.height), &sheet, x, layout.cellY(row));
-			for (std::size_t line = 0; line < cell.labels.size(); ++line) {
-				font.draw(&sheet, x, layout.labelTop(row, static_cast<int>(line)) + font.ascent(), cell.labels[line],
-					kLabelColour, layout.cell.width);
-			}
+			drawLabels(&sheet, cell, x, row, layout, font);
 			progress.advance();
 		}
 		return sheet;
+	}
+
+	// The cell's label lines under its picture, and the music mark at the end of the first.
+	static void drawLabels(RgbaImage* sheet, const SheetCell& cell, int x, int row, const SheetLayout& layout,
+		const LabelFont& font)
+	{
+		// The words where they leave the name half the cell, the note alone where they would not.
+		const std::string mark =
+			font.measure(kReactsToMusicMark) * 2 <= layout.cell.width ? kReactsToMusicMark : kMusicNote;
+		const int markWidth = cell.followsMusic ? font.measure(mark) : 0;
+		for (std::size_t line = 0; line < cell.labels.size(); ++line) {
+			const int baseline = layout.labelTop(row, static_cast<int>(line)) + font.ascent();
+			const bool marked = line == 0 && cell.followsMusic;
+			font.draw(sheet, x, baseline, cell.labels[line], kLabelColour,
+				marked ? layout.cell.width - markWidth - kMarkGap : layout.cell.width);
+			if (marked)
+				font.draw(sheet, x + layout.cell.width - markWidth, baseline, mark, kMusicMarkColour, markWidth);
+		}
 	}
 
 	SheetOptions options_;

@@ -25,10 +25,12 @@ OptionRows axisRows(SheetOptions* options)
 	OptionRow rows = valueRow("--rows", "AXIS", "axes", std::string("the parameter that changes from top to bottom\n") + axisHelp);
 	rows.read = readInto<std::string>(&options->rows, anyText);
 	OptionRow presets = valueRow("--presets", "FILE.json", "axes",
-		"one cell per preset file (as --preset of `emberlich render` reads),\n"
-		"labelled with the file's name without .json, in the order given;\n"
-		"instead of --columns and --rows, e.g. --presets presets/*.json");
-	presets.read = appendInto<std::string>(&options->presets, anyText);
+		"one cell per preset file (or installed preset's name, as --preset of\n"
+		"`emberlich render` reads), labelled with the file's name without .json,\n"
+		"in the order given; instead of --columns and --rows, e.g.\n"
+		"--presets presets/*.json. A preset that holds maps for a track\n"
+		"(--audio-map, --beat-map) is marked \"" + std::string(kReactsToMusicMark) + "\"");
+	presets.read = appendInto<std::string>(&options->presets, presetFile());
 	presets.repeats = true;
 	presets.listed = true;
 	const std::string oneCellEach = "a preset sheet has one cell per file; leave out --columns and --rows";

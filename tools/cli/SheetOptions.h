@@ -12,6 +12,8 @@ namespace tools {
 
 constexpr long kDefaultPresetsPerRow = 4;
 constexpr long kMaxPresetsPerRow = 64;
+// Beside the name of a preset whose maps make it follow a track.
+constexpr const char* kReactsToMusicMark = "\u266a reacts to music";
 
 struct SheetOptions {
 	FrameOptions frame;

@@ -2,6 +2,7 @@
 // framebuffer at the preview size, exactly as `emberlich render` drives it, and the window shows
 // that picture scaled beside a panel of the plugin's parameters (view/LiveView).
 
+#include "tools/audio/PresetMaps.h"
 #include "tools/base/Numbers.h"
 #include "tools/base/QuotedInput.h"
 #include "tools/cli/AudioOptions.h"
@@ -76,6 +77,11 @@ public:
 		if (settings_.presetFolders.empty() && !installedPresetsFolder().empty())
 			settings_.presetFolders = { installedPresetsFolder() };
 		std::string error;
+		// The preset's maps join the command line's before the track is read, as a render's do;
+		// the command line's join every preset loaded later too.
+		settings_.givenMaps = audio_.maps;
+		audio_.maps = *orFail(audio::mapsWithPreset(preset_, audio_.maps, &error), kExitUsage, error);
+		settings_.maps = audio_.maps;
 		std::optional<audio::RenderAudio> track = prepareTrack();
 		// The window goes last: the plugin lets go of its GL objects while the context is still there.
 		std::unique_ptr<view::ViewWindow> window;
@@ -111,7 +117,8 @@ private:
 		fps.group = "settings";
 		return {
 			pluginRow(&plugin_),
-			presetRow(&preset_, "settings to start from, a preset file as `emberlich render` reads"),
+			presetRow(&preset_, "settings to start from, and with --audio its maps, a preset file as\n"
+								"`emberlich render` reads"),
 			setRow(&sets_, "a parameter to start at, as for `emberlich render`; repeatable"),
 			bpmRow(&settings_.bpm,
 				"set by hand, as in the BPM field: it\n"
@@ -160,7 +167,8 @@ private:
 		OptionRow folders = valueRow("--preset-dir", "DIR", "osc",
 			"a folder /emberlich/preset loads presets from, by name (NAME or\n"
 			"NAME.json, no path); repeatable, looked in in order (default: the\n"
-			"installed presets, share/emberlich/presets)");
+			"installed presets, share/emberlich/presets). A preset loaded brings its\n"
+			"maps, joined with --audio-map and --beat-map");
 		folders.read = appendInto<std::string>(&settings_.presetFolders, anyText);
 		folders.repeats = true;
 		folders.needs = needsOsc;
@@ -189,8 +197,11 @@ private:
 		if (audio_.file.empty())
 			return std::nullopt;
 		std::string error;
+		// Every band, so a preset loaded later may map any of them.
+		audio::ReadingExtras everyBand;
+		everyBand.everyBand = true;
 		std::optional<audio::RenderAudio> track =
-			orFail(audio::RenderAudio::prepare(audio_, std::nullopt, &error), kExitUsage, error);
+			orFail(audio::RenderAudio::prepare(audio_, std::nullopt, &error, everyBand), kExitUsage, error);
 		if (const std::optional<std::string> warning = track->soundWarning())
 			std::fprintf(stderr, "emberlich view: warning: %s\n", warning->c_str());
 		return track;
@@ -248,6 +259,8 @@ private:
 		const ParamSchedule schedule =
 			*orFail(buildSchedule(session.params(), { preset_, sets_, "" }, 0.0, &error), kExitUsage, error);
 		std::vector<std::string> notes;
+		if (!track && !audio::resolveParamMaps(session.params(), audio_.maps, audio_.band, &error))
+			fail(kExitUsage, error);
 		if (track
 			&& !track->attachForRender(session.params(),
 				[&schedule](FFUInt32 index) { return schedule.setByUser(index); }, settings_.fps, &notes, &error))

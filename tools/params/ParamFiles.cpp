@@ -157,6 +157,49 @@ std::optional<std::vector<KeyedChannel>> keyedChannels(const std::vector<host::P
 	return channels;
 }
 
+bool isMapsKey(const std::string& name)
+{
+	return name == kPresetLevelMapsKey || name == kPresetBeatMapsKey;
+}
+
+bool holdsControlCharacter(const std::string& text)
+{
+	return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+// One list of map texts; none with the problem (without the file's name, which the caller adds).
+std::optional<std::vector<std::string>> mapTexts(const JsonEntry& entry, std::string* error)
+{
+	const std::string example = entry.name == kPresetLevelMapsKey ? "[\"Intensity=0.8..1.8\", \"Size=0.4..0.5@bass\"]"
+																 : "[\"Glow=0.6..1.4\"]";
+	if (!entry.value.is_array()) {
+		*error = "\"" + entry.name + "\" wants a list of maps as the option takes them, e.g. " + example + ", not "
+			+ quotedInput(entry.value.dump());
+		return std::nullopt;
+	}
+	if (entry.value.size() > kMostPresetMaps) {
+		*error = "\"" + entry.name + "\" holds " + std::to_string(entry.value.size()) + " maps; a preset holds at most "
+			+ std::to_string(kMostPresetMaps);
+		return std::nullopt;
+	}
+	std::vector<std::string> texts;
+	for (std::size_t at = 0; at < entry.value.size(); ++at) {
+		const Json& map = entry.value[at];
+		const std::string name = "\"" + entry.name + "\" map " + std::to_string(at + 1) + " " + quotedInput(map.dump());
+		if (!map.is_string()) {
+			*error = name + ": a map is a text, e.g. " + example;
+			return std::nullopt;
+		}
+		const std::string& text = map.get_ref<const std::string&>();
+		if (text.size() > kLongestPresetMap || holdsControlCharacter(text)) {
+			*error = name + ": a map is one line of at most " + std::to_string(kLongestPresetMap) + " characters";
+			return std::nullopt;
+		}
+		texts.push_back(text);
+	}
+	return texts;
+}
+
 }  // namespace
 
 // Which entry of a file set each parameter, so two entries that reach the same one (a colour
@@ -204,6 +247,15 @@ std::optional<std::vector<ParamSetting>> presetFromText(const std::string& text,
 	std::vector<ParamSetting> settings;
 	EntriesByParam entries(params);
 	for (const JsonEntry& item : *document) {
+		// Only the maps' form here, their grammar being the options' (judged where they are
+		// read), so every reader of a preset refuses a list that is not one.
+		if (isMapsKey(item.name)) {
+			if (!mapTexts(item, error)) {
+				*error = path + ": " + *error;
+				return std::nullopt;
+			}
+			continue;
+		}
 		const host::ParamDesc* desc = findParam(params, item.name);
 		if (!desc) {
 			*error = path + ": " + unknownParamMessage(params, quotedInput(item.name));
@@ -219,6 +271,33 @@ std::optional<std::vector<ParamSetting>> presetFromText(const std::string& text,
 		settings.push_back(std::move(*setting));
 	}
 	return settings;
+}
+
+std::optional<PresetMapTexts> readPresetMapTexts(const std::string& path, std::string* error)
+{
+	const std::optional<std::string> text = readSmallFile(path, kLargestSettingsFile, error);
+	return text ? presetMapTextsFromText(*text, path, error) : std::nullopt;
+}
+
+std::optional<PresetMapTexts> presetMapTextsFromText(const std::string& text, const std::string& path,
+	std::string* error)
+{
+	const std::optional<std::vector<JsonEntry>> document =
+		readEntries(text, path, "values, e.g. {\"Shape\": \"Head\", \"Turn\": 30}", error);
+	if (!document)
+		return std::nullopt;
+	PresetMapTexts maps;
+	for (const JsonEntry& item : *document) {
+		if (!isMapsKey(item.name))
+			continue;
+		std::optional<std::vector<std::string>> texts = mapTexts(item, error);
+		if (!texts) {
+			*error = path + ": " + *error;
+			return std::nullopt;
+		}
+		(item.name == kPresetLevelMapsKey ? maps.level : maps.beats) = std::move(*texts);
+	}
+	return maps;
 }
 
 std::optional<std::vector<KeyedChannel>> readKeys(const std::string& path, const std::vector<host::ParamDesc>& params,
@@ -255,7 +334,8 @@ std::optional<std::vector<KeyedChannel>> keysFromText(const std::string& text, c
 	return keyed;
 }
 
-std::string presetText(const std::vector<host::ParamDesc>& params, const std::vector<float>& values)
+std::string presetText(const std::vector<host::ParamDesc>& params, const std::vector<float>& values,
+	const PresetMapTexts& maps)
 {
 	// Six significant digits, as values are shown everywhere else, rather than a float's noise.
 	const auto rounded = [&](FFUInt32 index) { return std::stod(shortNumber(values.at(index))); };
@@ -275,13 +355,17 @@ std::string presetText(const std::vector<host::ParamDesc>& params, const std::ve
 				preset[desc.name] = label.text;
 		}
 	}
+	if (!maps.level.empty())
+		preset[kPresetLevelMapsKey] = maps.level;
+	if (!maps.beats.empty())
+		preset[kPresetBeatMapsKey] = maps.beats;
 	return preset.dump(2) + "\n";
 }
 
 bool writePreset(const std::string& path, const std::vector<host::ParamDesc>& params, const std::vector<float>& values,
-	std::string* error)
+	std::string* error, const PresetMapTexts& maps)
 {
-	return writeTextFile(path, presetText(params, values), error);
+	return writeTextFile(path, presetText(params, values, maps), error);
 }
 
 }  // namespace tools

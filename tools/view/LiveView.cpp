@@ -1,6 +1,7 @@
 #include "tools/view/LiveView.h"
 
 #include "host/HostGl.h"
+#include "tools/audio/PresetMaps.h"
 #include "tools/base/FileBeside.h"
 #include "tools/base/TempoLimits.h"
 #include "tools/base/TextFile.h"
@@ -48,13 +49,14 @@ double median(std::vector<float> values)
 class LiveView {
 public:
 	LiveView(const LiveViewSettings& settings, PluginSession& session, ViewWindow& window,
-		std::unique_ptr<RenderInstance> instance, std::vector<float> values, const audio::RenderAudio* track,
+		std::unique_ptr<RenderInstance> instance, std::vector<float> values, audio::RenderAudio* track,
 		LiveInputs& inputs)
 		: settings_(settings), session_(session), window_(window), instance_(std::move(instance)),
 		  panel_(session.params(), std::move(values)), tempo_(startingBpm(settings.bpm, track)),
 		  track_(track), inputs_(inputs), script_(!settings.screenshot.empty()),
 		  step_(std::min(1.0 / settings.fps, kLargestPluginStep)),
-		  trackSeconds_(track ? static_cast<double>(track->framesFor(settings.fps)) / settings.fps : 0.0)
+		  trackSeconds_(track ? static_cast<double>(track->framesFor(settings.fps)) / settings.fps : 0.0),
+		  maps_(settings.maps)
 	{
 		fpsCap_ = static_cast<float>(settings.fps);
 		// A tempo on the command line is one set by hand, as a render's --bpm is the tempo sent.
@@ -330,8 +332,9 @@ private:
 		ImGui::InputText("##preset", presetPath_, sizeof presetPath_);
 		ImGui::SameLine();
 		if (ImGui::Button("Save")) {
-			note_ = writePreset(presetPath_, session_.params(), panel_.values(), &error)
-				? std::string("saved ") + presetPath_ : error;
+			const bool saved =
+				writePreset(presetPath_, session_.params(), panel_.values(), &error, audio::presetMapTexts(maps_));
+			note_ = saved ? std::string("saved ") + presetPath_ : error;
 		}
 		ImGui::SameLine();
 		if (ImGui::Button("Load") && !loadPreset(presetPath_, &error))
@@ -342,11 +345,20 @@ private:
 		ImGui::TextUnformatted(note_.c_str());
 	}
 
+	// Its values and its maps, joined with the command line's, or nothing of it at all.
 	bool loadPreset(const std::string& path, std::string* error)
 	{
 		const std::optional<std::vector<ParamSetting>> settings = readPreset(path, session_.params(), error);
-		if (!settings)
+		const std::optional<std::vector<audio::ParamMapText>> presetMaps =
+			settings ? audio::readPresetMaps(path, error) : std::nullopt;
+		if (!presetMaps)
 			return false;
+		std::vector<audio::ParamMapText> maps = audio::joinMaps(*presetMaps, settings_.givenMaps);
+		const bool mapsFit = track_ ? track_->replaceMaps(session_.params(), maps, error)
+									: audio::resolveParamMaps(session_.params(), maps, audio::AudioBand::Bass, error).has_value();
+		if (!mapsFit)
+			return false;
+		maps_ = std::move(maps);
 		for (const ParamSetting& setting : *settings) {
 			for (const ParamValue& value : setting.values)
 				panel_.values()[value.index] = value.value;
@@ -399,7 +411,8 @@ private:
 		FileBeside pictureFile(picturePath, "png");
 		FileBeside presetFile(presetPath, "json");
 		return writePngBeside(pictureFile, picture, error)
-			&& writeTextBeside(presetFile, presetText(session_.params(), panel_.values()), error)
+			&& writeTextBeside(presetFile,
+				presetText(session_.params(), panel_.values(), audio::presetMapTexts(maps_)), error)
 			&& publishTogether({ &pictureFile, &presetFile }, error);
 	}
 
@@ -422,12 +435,13 @@ private:
 	ParamPanel panel_;
 	TapTempo tempo_;
 	GpuFrameTimer timer_;
-	const audio::RenderAudio* track_;
+	audio::RenderAudio* track_;
 	LiveInputs& inputs_;
 	ListenPanel listenPanel_;
 	const bool script_;
 	const double step_;          // a script's fixed step
 	const double trackSeconds_;  // the track's length, rounded to whole frames
+	std::vector<audio::ParamMapText> maps_;  // in effect, saved with the settings
 
 	// What the user changes while watching, beside the parameters themselves.
 	bool paused_ = false;
@@ -481,7 +495,7 @@ float startingBpm(std::optional<float> given, const audio::RenderAudio* track)
 }
 
 bool runLiveView(const LiveViewSettings& settings, PluginSession& session, ViewWindow& window,
-	std::vector<float> values, const audio::RenderAudio* track, LiveInputs& inputs, std::string* error)
+	std::vector<float> values, audio::RenderAudio* track, LiveInputs& inputs, std::string* error)
 {
 	// A script's frames step as the renderer's do; on a desktop the plugin keeps its own clock.
 	const bool script = !settings.screenshot.empty();

@@ -37,6 +37,10 @@ struct LiveViewSettings {
 	std::vector<std::string> presetFolders;
 	// The steady clock taps are timed on, the window's and the OSC server's too.
 	SteadyClock clock = steadySeconds;
+	// The track's maps: those in effect at the start (the starting preset's joined with the
+	// command line's), and the command line's alone, which join every preset loaded later.
+	std::vector<audio::ParamMapText> maps;
+	std::vector<audio::ParamMapText> givenMaps;
 };
 
 // What the view hears and obeys besides its window, each null when not asked for. SDL's audio
@@ -63,8 +67,9 @@ bool namesPng(const std::string& path);
 std::string presetBesideScreenshot(const std::string& screenshot);
 
 // Runs the view in `window` (its context current) until it closes, or until the screenshot (and
-// the preset beside it) is written. `values` are the parameters to start from. False with an error.
+// the preset beside it) is written. `values` are the parameters to start from; a preset loaded
+// while it runs replaces the maps of `track`. False with an error.
 bool runLiveView(const LiveViewSettings& settings, PluginSession& session, ViewWindow& window,
-	std::vector<float> values, const audio::RenderAudio* track, LiveInputs& inputs, std::string* error);
+	std::vector<float> values, audio::RenderAudio* track, LiveInputs& inputs, std::string* error);
 
 }  // namespace tools::view

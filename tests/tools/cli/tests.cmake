@@ -10,6 +10,8 @@ endforeach()
 emberlich_test(RenderParamsTest TOOL LIBS planned_values)
 emberlich_test(RenderAudioTest TOOL LIBS audio_fixture planned_values)
 emberlich_test(RenderAudioMapsTest TOOL LIBS audio_fixture planned_values)
+# Presets that hold maps: render, --save-preset and sheet.
+emberlich_test(PresetMapsTest TOOL LIBS audio_fixture)
 # Analyse's table against what a render plans for each frame, and ffmpeg's decodings counted.
 emberlich_test(OneTrackReadingTest TOOL LIBS audio_fixture planned_values)
 emberlich_test(TrackInputTest TOOL LIBS audio_fixture emberlich_tool)

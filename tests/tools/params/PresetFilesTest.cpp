@@ -1,10 +1,12 @@
 // The presets shipped in presets/: each must still read against the plugin's parameters, so a
-// renamed parameter or label, or a narrowed range, cannot break one unnoticed; and each must
-// draw a fire through the built tool.
+// renamed parameter or label, or a narrowed range, cannot break one unnoticed; each must draw a
+// fire through the built tool; and each that holds maps must answer a track plainly.
 
+#include "AudioFixture.h"
 #include "PluginParams.h"
 #include "RenderToolRun.h"
 
+#include "tools/audio/PresetMaps.h"
 #include "tools/params/ParamFiles.h"
 #include "tools/session/PluginSession.h"
 #include "tools/sheet/SheetLayout.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <dirent.h>
 #include <fstream>
 #include <memory>
@@ -85,6 +88,71 @@ TEST(ShippedPresets, EveryPresetDrawsAFireOnASheet)
 		}
 		EXPECT_GT(lit, 64 * 36 / 20) << presets[static_cast<std::size_t>(column)] << " draws too little fire";
 	}
+}
+
+// Mean of R, G and B over black, 0 to 1: a transparent background counts as black, as a
+// viewer's dark stage shows it.
+double brightnessOverBlack(const tools::RgbaImage& image)
+{
+	double sum = 0.0;
+	for (std::size_t at = 0; at < image.pixels.size(); at += 4) {
+		const double alpha = image.pixels[at + 3] / 255.0;
+		sum += alpha * (image.pixels[at] + image.pixels[at + 1] + image.pixels[at + 2]);
+	}
+	return sum / (3.0 * 255.0 * static_cast<double>(image.pixels.size() / 4));
+}
+
+// The track's two halves: 4 bars of pad and voice alone, then 4 bars of the whole house groove,
+// at 124 bpm (7.74 s each). A preset with maps must be at least half as bright again in the
+// second, drawn with nothing but --audio; a second after each start is left out, where the
+// level's attack and release are still moving. The ratios are printed for the record.
+TEST(ShippedPresets, PresetsWithMapsBrightenTheLoudHalfOfATrack)
+{
+	const std::string folder = scratchFolder("presets-react");
+	audiofixture::HouseTrack house;
+	house.introBars = 4;
+	house.drumSeconds = 4 * 4 * 60.0 / house.bpm;
+	audiofixture::writeWav(folder + "/house.wav", audiofixture::houseTrack(house));
+	const double change = house.drumSeconds;
+	constexpr double kFps = 10.0;
+
+	int reacting = 0;
+	for (const std::string& path : shippedPresets()) {
+		std::string error;
+		const std::optional<std::vector<tools::audio::ParamMapText>> maps = tools::audio::readPresetMaps(path, &error);
+		ASSERT_TRUE(maps) << error;
+		if (maps->empty())
+			continue;
+		++reacting;
+		const std::string pattern = "f_%03d.png";
+		const ToolRun run = runTool({ "render", "--size", "64x36", "--fps", "10", "--warmup", "2", "--quiet", "--audio",
+										"house.wav", "--preset", path, "-o", pattern },
+			folder);
+		ASSERT_EQ(run.exitCode, 0) << path << ": " << run.err;
+		double quiet = 0.0, loud = 0.0;
+		int quietFrames = 0, loudFrames = 0;
+		for (int frame = 0;; ++frame) {
+			char name[32];
+			std::snprintf(name, sizeof name, pattern.c_str(), frame);
+			if (!std::ifstream(folder + "/" + name))
+				break;
+			const double seconds = frame / kFps;
+			const bool inQuiet = seconds >= 1.0 && seconds < change;
+			const bool inLoud = seconds >= change + 1.0;
+			if (!inQuiet && !inLoud)
+				continue;
+			const double light = brightnessOverBlack(loadPng(folder + "/" + name));
+			(inQuiet ? quiet : loud) += light;
+			(inQuiet ? quietFrames : loudFrames) += 1;
+		}
+		ASSERT_GT(quietFrames, 40) << path;
+		ASSERT_GT(loudFrames, 40) << path;
+		const double ratio = (loud / loudFrames) / (quiet / quietFrames);
+		std::printf("%s: quiet %.4f, loud %.4f, loud/quiet %.2f\n", path.c_str(), quiet / quietFrames,
+			loud / loudFrames, ratio);
+		EXPECT_GE(ratio, 1.5) << path << " barely answers the track";
+	}
+	EXPECT_GE(reacting, 3) << "at least three shipped presets hold maps for a track";
 }
 
 // Each file a user or a sender could hand over, read both as a preset and as a keys file:

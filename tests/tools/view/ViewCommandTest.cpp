@@ -325,7 +325,11 @@ TEST(ViewCommand, TrackOptionsActAsInARender)
 		{ "--bpm is set by hand, over the track's", { "--bpm", "97" }, 97.0, 0.01 },
 		{ "--bpm-range takes the track at half time", { "--bpm-range", "50:80" }, 62.5, 1.0 },
 		{ "a beat map drives its parameter", { "--beat-map", "Glow=1.5..1.5" }, 125.0, 1.5, "Glow", 1.5 },
+		{ "a preset's beat map drives its parameter", { "--preset", "mapped.json" }, 125.0, 1.5, "Glow", 1.7 },
+		{ "a beat map given replaces the preset's", { "--preset", "mapped.json", "--beat-map", "Glow=0.3..0.3" }, 125.0,
+			1.5, "Glow", 0.3 },
 	};
+	std::ofstream(folder + "/mapped.json") << R"({"Shape": "Head", "--beat-map": ["Glow=1.7..1.7"]})";
 	for (const Case& c : cases) {
 		std::vector<std::string> extra = { "--audio", "track.wav", "--mute", "--size", "64x36" };
 		extra.insert(extra.end(), c.extra.begin(), c.extra.end());

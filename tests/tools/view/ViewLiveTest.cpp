@@ -270,7 +270,7 @@ TEST(ViewOsc, MessagesSetParametersAndBadOnesChangeNothing)
 	const std::string folder = scratchFolder("view-osc");
 	{
 		std::ofstream preset(folder + "/fast.json");
-		preset << "{ \"Speed\": 2.0 }\n";
+		preset << "{ \"Speed\": 2.0, \"--beat-map\": [\"Glow=0.5..1.5\"] }\n";
 	}
 	const int port = freeUdpPort();
 	const StartedTool view = startOscView(folder, port, "150");
@@ -331,6 +331,8 @@ TEST(ViewOsc, MessagesSetParametersAndBadOnesChangeNothing)
 	EXPECT_EQ(sent.value("Shape", ""), "Fire Orb");
 	EXPECT_EQ(sent.value("Audio Level", 0.0), 0.5);
 	EXPECT_EQ(sent.value("Speed", 0.0), 2.0) << "the preset loaded";
+	EXPECT_EQ(sent.value("--beat-map", nlohmann::json()), nlohmann::json({ "Glow=0.5..1.5" }))
+		<< "the preset's maps, kept for a track: " << sent.dump();
 	ASSERT_TRUE(sent.contains("Glow Color")) << sent.dump();
 	EXPECT_NEAR(sent["Glow Color"][2].get<double>(), 0.9, 1e-6);
 	EXPECT_NE(run.out.find("the last frame's beat: 133.00 bpm"), std::string::npos) << run.out;
@@ -344,6 +346,38 @@ TEST(ViewOsc, MessagesSetParametersAndBadOnesChangeNothing)
 	}
 	EXPECT_EQ(told, static_cast<int>(bad.size()) + 2) << "the blob and the junk too\n" << run.err;
 	EXPECT_NE(run.err.find("/etc/shadow"), std::string::npos) << "refused on the terminal\n" << run.err;
+}
+
+// A preset loaded over OSC while a track plays brings its maps, which the track drives from the
+// next frame on, joined with the command line's; the preset beside the screenshot holds both.
+TEST(ViewOsc, APresetLoadedWhileATrackPlaysBringsItsMaps)
+{
+	if (tools::findOnPath("oscsend").empty())
+		GTEST_SKIP() << "oscsend is not installed (Debian: liblo-tools)";
+	const std::string folder = scratchFolder("view-osc-maps");
+	audiofixture::ClickTrack clicks;
+	clicks.silence = 0.5;
+	clicks.loud = 4.0;
+	audiofixture::writeWav(folder + "/clicks.wav", audiofixture::clickTrack(clicks));
+	std::ofstream(folder + "/glowing.json") << R"({"Speed": 2.0, "--beat-map": ["Glow=1.7..1.7"]})";
+	const int port = freeUdpPort();
+	const StartedTool view = startTool({ "view", "--osc", std::to_string(port), "--preset-dir", folder, "--audio",
+											 "clicks.wav", "--mute", "--audio-map", "Smoke=0.2..0.2", "--size", "64x36",
+											 "--fps", "30", "--screenshot", "shot.png", "--after", "60" },
+		folder);
+	ASSERT_TRUE(waitForOscPort(view)) << errorsSoFar(view);
+	{
+		const ViewHeldStill held(view.process);
+		oscsend(port, { "/emberlich/preset", "s", "glowing" });
+	}
+	const ToolRun run = waitForTool(view);
+	ASSERT_EQ(run.exitCode, 0) << run.err;
+	const nlohmann::json sent = readJson(folder + "/shot.json");
+	EXPECT_EQ(sent.value("Speed", 0.0), 2.0) << "the preset loaded";
+	EXPECT_NEAR(sent.value("Glow", 0.0), 1.7, 1e-4) << "the preset's beat map drives Glow";
+	EXPECT_NEAR(sent.value("Smoke", 0.0), 0.2, 1e-4) << "the command line's map stays";
+	EXPECT_EQ(sent.value("--beat-map", nlohmann::json()), nlohmann::json({ "Glow=1.7..1.7" })) << sent.dump();
+	EXPECT_EQ(sent.value("--audio-map", nlohmann::json()), nlohmann::json({ "Smoke=0.2..0.2" })) << sent.dump();
 }
 
 // One bundle as a flood: a thousand preset loads and two taps. The frame reads one preset, the
