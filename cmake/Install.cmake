@@ -6,6 +6,8 @@
 #   share/doc/emberlich/                README, licences, changelog, user docs
 #   share/man/man1/emberlich.1          the man pages, made from the commands' help
 #   share/man/man1/emberlich-farm.1
+#   share/applications/emberlich.desktop          the live view in the desktop's menu
+#   share/icons/hicolor/SIZE/apps/emberlich.png   its icon, cut from the plugin's thumbnail
 set(EMBERLICH_DOC_DIR share/doc/emberlich)
 
 install(TARGETS Emberlich LIBRARY DESTINATION lib/emberlich)
@@ -47,4 +49,29 @@ if(TARGET emberlich AND HELP2MAN)
 	install(FILES ${man_page} ${farm_man_page} DESTINATION share/man/man1)
 elseif(TARGET emberlich)
 	message(WARNING "help2man not found (Debian: help2man); the install has no man page")
+endif()
+
+# The menu entry starts the live view; its icon is the square around the skull in the picture
+# hosts show for the plugin, at the sizes menus and launchers ask for most.
+if(TARGET emberlich)
+	install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/emberlich.desktop DESTINATION share/applications)
+	find_program(FFMPEG ffmpeg)
+	if(FFMPEG)
+		set(icons "")
+		foreach(size 48 128)
+			set(icon ${PROJECT_BINARY_DIR}/icons/hicolor/${size}x${size}/apps/emberlich.png)
+			add_custom_command(OUTPUT ${icon}
+				COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/icons/hicolor/${size}x${size}/apps
+				COMMAND ${FFMPEG} -hide_banner -loglevel error -y -i ${PROJECT_SOURCE_DIR}/effect/thumbnail.png
+					-vf crop=120:120:30:0,scale=${size}:${size}:flags=lanczos -frames:v 1 -update 1 ${icon}
+				DEPENDS ${PROJECT_SOURCE_DIR}/effect/thumbnail.png
+				COMMENT "Cutting the ${size}x${size} icon from the thumbnail"
+				VERBATIM)
+			list(APPEND icons ${icon})
+		endforeach()
+		add_custom_target(emberlich_icons ALL DEPENDS ${icons})
+		install(DIRECTORY ${PROJECT_BINARY_DIR}/icons/ DESTINATION share/icons)
+	else()
+		message(WARNING "ffmpeg not found (Debian: ffmpeg); the install has no icon for the menu entry")
+	endif()
 endif()

@@ -14,7 +14,7 @@ build=${EMBERLICH_BUILD_DIR:-$root/build}
 dist=${EMBERLICH_DIST_DIR:-$root/dist}
 
 "$root/scripts/setup.sh" --windows --package
-"$root/scripts/build.sh" Emberlich emberlich emberlich_man
+"$root/scripts/build.sh" Emberlich emberlich emberlich_man emberlich_icons
 "$root/scripts/build-windows.sh" "$build/windows" >/dev/null
 
 version=$(sed -n 's/^project(Emberlich VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
@@ -61,10 +61,10 @@ install_tree() {  # install_tree DESTDIR PREFIX
 tar_name=emberlich-$version-linux-x86_64
 tar_root=$work/tar/$tar_name
 install_tree "" "$tar_root"
-chmod 755 "$tar_root/bin/emberlich"
+chmod 755 "$tar_root/bin/emberlich" "$tar_root/bin/emberlich-farm"
 "$root/packaging/linux/runtime-readme.sh" "$tar_root" "$version" >"$tar_root/README.txt"
 settle "$tar_root"
-chmod 755 "$tar_root/bin/emberlich"
+chmod 755 "$tar_root/bin/emberlich" "$tar_root/bin/emberlich-farm"
 tar -C "$work/tar" --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
 	-cf - "$tar_name" | gzip -9n >"$dist/$tar_name.tar.gz"
 
