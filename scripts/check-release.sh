@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the release packages (scripts/package.sh) and checks them as a user would meet them:
-#   the zip holds exactly its five files, SHA256SUMS matches, its DLL is the one the tests ran
-#   under Wine, and its README lists every parameter;
+#   the zip holds exactly its six files, SHA256SUMS matches, its DLL is the one the tests ran
+#   under Wine, and its README lists every parameter and every preset;
 #   a second DLL build in another folder is byte-identical, and packaging again gives
 #   byte-identical packages;
 #   lintian finds no errors in the .deb (its warnings are printed);
@@ -26,7 +26,7 @@ tarball=$dist/emberlich-$version-linux-x86_64.tar.gz
 
 # ---- the zip ----------------------------------------------------------------------------
 listing=$(cmake -E tar tf "$zip" | tr '\n' ' ')
-[ "$listing" = "Emberlich.dll README.txt LICENSE THIRD_PARTY_NOTICES.md SHA256SUMS " ] \
+[ "$listing" = "Emberlich.dll README.txt looks.png LICENSE THIRD_PARTY_NOTICES.md SHA256SUMS " ] \
 	|| fail "the zip holds: $listing"
 mkdir "$scratch/zip"
 (cd "$scratch/zip" && cmake -E tar xf "$zip" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match"
@@ -36,13 +36,17 @@ if [ -n "$tested_dll" ]; then
 else
 	echo "check-release: note: no tested DLL in $build/windows before packaging"
 fi
-python3 - "$build/package/info.json" "$scratch/zip/README.txt" <<'PY' || fail "README.txt misses parameters"
-import json, sys
+python3 - "$build/package/info.json" "$scratch/zip/README.txt" "$root/presets" <<'PY' || fail "README.txt misses parameters or presets"
+import json, os, re, sys
 names = [p["name"] for p in json.load(open(sys.argv[1]))["parameters"] if p["type"] not in ("green", "blue")]
 text = open(sys.argv[2], encoding="utf-8").read()
 missing = [n for n in names if f"  {n} - " not in text]
+# Each table's caption names its presets whole, as the contact sheet does.
+presets = [f[:-5] for f in os.listdir(sys.argv[3]) if f.endswith(".json")]
+missing += [p for p in presets if not re.search(rf"(?<![\w-]){re.escape(p)}(?![\w-])", text)]
 sys.exit(f"missing: {missing}" if missing else 0)
 PY
+[ "$(head -c 8 "$scratch/zip/looks.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "looks.png is no PNG"
 
 # ---- reproducible builds -----------------------------------------------------------------
 "$root/scripts/check-reproducible-dll.sh" "$build/windows" "$build/windows-repro"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release packages into dist/ (or $EMBERLICH_DIST_DIR):
-#   Emberlich-<version>-windows-x64.zip    the DLL for VJ hosts, a README for its users, licences
+#   Emberlich-<version>-windows-x64.zip    the DLL for VJ hosts, a README for its users with the
+#                                          presets' values, their contact sheet, licences
 #   emberlich_<version>_amd64.deb          the tool, the Linux plugin, presets, docs, man page
 #   emberlich-<version>-linux-x86_64.tar.gz  the same tree, unpacked anywhere
 # Installs what is missing, builds the Linux tree in build/ and the DLL in build/windows/ (the
@@ -42,9 +43,11 @@ mkdir -p "$zip_dir"
 cp "$build/windows/Emberlich.dll" "$zip_dir/"
 "$build/tools/emberlich" info --json >"$work/info.json"
 python3 "$root/packaging/windows/vj_readme.py" "$work/info.json" "$root/packaging/parameter-notes.json" \
-	"$root/packaging/windows/README.txt.in" "$version" "$zip_dir/README.txt"
+	"$root/presets" "$root/packaging/windows/README.txt.in" "$version" "$zip_dir/README.txt"
 cp "$root/LICENSE" "$root/THIRD_PARTY_NOTICES.md" "$zip_dir/"
-zip_files=(Emberlich.dll README.txt LICENSE THIRD_PARTY_NOTICES.md)
+# The presets' contact sheet: what each look in README.txt's tables looks like.
+cp "$root/docs/presets.png" "$zip_dir/looks.png"
+zip_files=(Emberlich.dll README.txt looks.png LICENSE THIRD_PARTY_NOTICES.md)
 (cd "$zip_dir" && sha256sum "${zip_files[@]}" >SHA256SUMS)
 settle "$zip_dir"
 zip_name=Emberlich-$version-windows-x64.zip
