@@ -6,7 +6,9 @@
 #   byte-identical packages;
 #   lintian finds no errors in the .deb (its warnings are printed);
 #   the .deb extracted into a temporary root, and the unpacked tarball, render a still from an
-#   unrelated folder with the plugin found beside the tool.
+#   unrelated folder with the plugin found beside the tool, and their emberlich-farm, run
+#   through a link, finds the tool beside its real file; the menu entry is valid and its icons
+#   are there at their sizes.
 # usage: scripts/check-release.sh   (after the tests, so build/windows/ holds the DLL Wine ran)
 set -euo pipefail
 trap 'echo "check-release: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
@@ -71,5 +73,20 @@ for tool in "$scratch/deb-root/usr/bin/emberlich" "$scratch/emberlich-$version-l
 		|| fail "$tool did not render"
 	[ "$(head -c 4 "$scratch/elsewhere/still.png" | od -An -tx1 | tr -d ' \n')" = 89504e47 ] || fail "$tool wrote no PNG"
 	"$tool" --version | grep -q "^emberlich $version" || fail "$tool --version"
+	farm=$(dirname "$tool")/emberlich-farm
+	[ "$("$farm" --version)" = "emberlich-farm $version" ] || fail "$farm --version"
+	ln -sf "$farm" "$scratch/elsewhere/farm-link"
+	(cd "$scratch/elsewhere" && rm -f frame_*.png && ./farm-link -j 1 --chunks 2 --quiet -- \
+		--size 64x36 --warmup 2 --frames 2 -o frame_%02d.png) || fail "$farm did not render through a link"
+	[ -f "$scratch/elsewhere/frame_00.png" ] && [ -f "$scratch/elsewhere/frame_01.png" ] || fail "$farm wrote no frames"
+done
+for tree in "$scratch/deb-root/usr" "$scratch/emberlich-$version-linux-x86_64"; do
+	if command -v desktop-file-validate >/dev/null; then
+		desktop-file-validate "$tree/share/applications/emberlich.desktop" || fail "$tree: the menu entry is not valid"
+	fi
+	for size in 48 128; do
+		file "$tree/share/icons/hicolor/${size}x$size/apps/emberlich.png" | grep -q "PNG image data, $size x $size," \
+			|| fail "$tree: no ${size}x$size icon"
+	done
 done
 echo "check-release: the zip, the .deb and the tarball are whole, reproducible and render (${SECONDS} s)"
