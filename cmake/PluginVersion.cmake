@@ -4,7 +4,7 @@ set_property(SOURCE ${PROJECT_SOURCE_DIR}/effect/EmberlichInfo.cpp APPEND PROPER
 	EMBERLICH_VERSION_MAJOR=${PROJECT_VERSION_MAJOR} EMBERLICH_VERSION_MINOR=${PROJECT_VERSION_MINOR})
 
 # Windows versions have four numbers; parts the project leaves out are 0. EMBERLICH_FILE_VERSION
-# ("1.0.0.0") is also what the Linux test of the resource expects.
+# ("1.1.0.0") is also what the Linux test of the resource expects.
 set(emberlich_rc_parts "")
 foreach(part MAJOR MINOR PATCH TWEAK)
 	if("${PROJECT_VERSION_${part}}" STREQUAL "")

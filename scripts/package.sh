@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release packages into dist/ (or $EMBERLICH_DIST_DIR):
-#   Emberlich-<version>-windows-x64.zip    the DLL for VJ hosts, a README for its users, licences
+#   Emberlich-<version>-windows-x64.zip    the DLL for VJ hosts, a README for its users with the
+#                                          presets' values, their contact sheet, licences
 #   emberlich_<version>_amd64.deb          the tool, the Linux plugin, presets, docs, man page
 #   emberlich-<version>-linux-x86_64.tar.gz  the same tree, unpacked anywhere
 # Installs what is missing, builds the Linux tree in build/ and the DLL in build/windows/ (the
@@ -14,7 +15,7 @@ build=${EMBERLICH_BUILD_DIR:-$root/build}
 dist=${EMBERLICH_DIST_DIR:-$root/dist}
 
 "$root/scripts/setup.sh" --windows --package
-"$root/scripts/build.sh" Emberlich emberlich emberlich_man
+"$root/scripts/build.sh" Emberlich emberlich emberlich_man emberlich_icons
 "$root/scripts/build-windows.sh" "$build/windows" >/dev/null
 
 version=$(sed -n 's/^project(Emberlich VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
@@ -42,9 +43,11 @@ mkdir -p "$zip_dir"
 cp "$build/windows/Emberlich.dll" "$zip_dir/"
 "$build/tools/emberlich" info --json >"$work/info.json"
 python3 "$root/packaging/windows/vj_readme.py" "$work/info.json" "$root/packaging/parameter-notes.json" \
-	"$root/packaging/windows/README.txt.in" "$version" "$zip_dir/README.txt"
+	"$root/presets" "$root/packaging/windows/README.txt.in" "$version" "$zip_dir/README.txt"
 cp "$root/LICENSE" "$root/THIRD_PARTY_NOTICES.md" "$zip_dir/"
-zip_files=(Emberlich.dll README.txt LICENSE THIRD_PARTY_NOTICES.md)
+# The presets' contact sheet: what each look in README.txt's tables looks like.
+cp "$root/docs/presets.png" "$zip_dir/looks.png"
+zip_files=(Emberlich.dll README.txt looks.png LICENSE THIRD_PARTY_NOTICES.md)
 (cd "$zip_dir" && sha256sum "${zip_files[@]}" >SHA256SUMS)
 settle "$zip_dir"
 zip_name=Emberlich-$version-windows-x64.zip
@@ -61,10 +64,10 @@ install_tree() {  # install_tree DESTDIR PREFIX
 tar_name=emberlich-$version-linux-x86_64
 tar_root=$work/tar/$tar_name
 install_tree "" "$tar_root"
-chmod 755 "$tar_root/bin/emberlich"
+chmod 755 "$tar_root/bin/emberlich" "$tar_root/bin/emberlich-farm"
 "$root/packaging/linux/runtime-readme.sh" "$tar_root" "$version" >"$tar_root/README.txt"
 settle "$tar_root"
-chmod 755 "$tar_root/bin/emberlich"
+chmod 755 "$tar_root/bin/emberlich" "$tar_root/bin/emberlich-farm"
 tar -C "$work/tar" --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
 	-cf - "$tar_name" | gzip -9n >"$dist/$tar_name.tar.gz"
 

@@ -4,10 +4,11 @@
 # EMBERLICH_VIDEO=1) to install it too. The Windows DLL's cross compiler and the Wine run of
 # its tests (also large) come with --windows. The sanitizer build and the fuzzer (clang,
 # libFuzzer) come with --sanitize. What scripts/package.sh needs to make and check the Debian
-# package comes with --package. scripts/test.sh passes all four. apitrace, for counting the
-# plugin's GL calls (scripts/count-gl-calls.sh), comes with --trace. What the beat-tracking
-# benchmark (scripts/beat-bench.sh) needs to render and score its corpus (a General MIDI synth
-# and soundfont, MIDI arrangements, mido, mir_eval and aubio to compare with) comes with --beats.
+# package (ffmpeg cuts the menu icon) comes with --package. scripts/test.sh passes all four.
+# apitrace, for counting the plugin's GL calls (scripts/count-gl-calls.sh), comes with --trace.
+# What the beat-tracking benchmark (scripts/beat-bench.sh) needs to render and score its corpus
+# (a General MIDI synth and soundfont, MIDI arrangements, mido, mir_eval and aubio to compare
+# with) comes with --beats.
 set -euo pipefail
 
 packages=(
@@ -54,7 +55,7 @@ if [ "$sanitize" = 1 ]; then
 	packages+=(clang libclang-rt-dev)
 fi
 if [ "$package" = 1 ]; then
-	packages+=(dpkg-dev lintian python3 file zip)
+	packages+=(dpkg-dev lintian python3 file zip ffmpeg desktop-file-utils)
 fi
 if [ "$trace" = 1 ]; then
 	packages+=(apitrace)

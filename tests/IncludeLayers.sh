@@ -22,7 +22,8 @@ tools/sheet tools/base tools/image tools/params tools/session host ffgl
 tools/live tools/base tools/params tools/audio host ffgl
 tools/view tools/base tools/image tools/params tools/session tools/audio tools/live host ffgl
 tools/cli tools/base tools/image tools/params tools/session tools/output tools/audio tools/analyse tools/sheet tools/view tools/live host ffgl
-tools/bench tools/base tools/output tools/audio host ffgl'
+tools/bench tools/base tools/output tools/audio host ffgl
+tools/farm'
 
 # The project's includes as "file:line:text", with the folder the included file is in.
 includes() {

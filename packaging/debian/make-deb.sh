@@ -29,11 +29,11 @@ cp "$here/copyright" "$doc/copyright"
 mv "$doc/CHANGELOG.md" "$doc/changelog"
 sed "s/@VERSION@/$version/; s/@DATE@/$(date -u -R -d "@$SOURCE_DATE_EPOCH")/" "$here/changelog.Debian.in" \
 	>"$doc/changelog.Debian"
-gzip -9n "$doc/changelog" "$doc/changelog.Debian" "$stage/usr/share/man/man1/emberlich.1"
+gzip -9n "$doc/changelog" "$doc/changelog.Debian" "$stage"/usr/share/man/man1/*.1
 
 find "$stage" -type d -exec chmod 755 {} +
 find "$stage" -type f -exec chmod 644 {} +
-chmod 755 "$stage/usr/bin/emberlich"
+chmod 755 "$stage/usr/bin/emberlich" "$stage/usr/bin/emberlich-farm"
 
 # dpkg-shlibdeps reads a debian/control and writes substitution variables.
 mkdir -p "$work/src/debian"

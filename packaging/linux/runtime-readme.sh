@@ -19,6 +19,11 @@ folder can be moved or put on PATH as it is:
     ./bin/emberlich render -o fire.png
     ./bin/emberlich --help
 
+bin/emberlich-farm spreads one render over many job slots or machines with GNU parallel
+(bin/emberlich-farm --help; share/doc/emberlich/docs/render-farm.md); it finds the tool beside
+itself. share/applications/emberlich.desktop and share/icons/ give the live view a menu entry
+when copied or linked into ~/.local/share/.
+
 Named looks are in share/emberlich/presets/ (--preset share/emberlich/presets/NAME.json), the
 documentation in share/doc/emberlich/ and the man page in share/man/man1/. Licences:
 share/doc/emberlich/LICENSE and THIRD_PARTY_NOTICES.md; the tool as built links aubio and is

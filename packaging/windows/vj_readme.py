@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
 """Writes the Windows zip's README.txt: the template with the parameter list filled in from
-the plugin's own table (`emberlich info --json`) and a note per parameter. A parameter without
-a note, or a note for a parameter the plugin does not have, is an error, so the text cannot
+the plugin's own table (`emberlich info --json`) and a note per parameter, and the presets'
+values as tables to dial into a host. A parameter without a note, a note for a parameter the
+plugin does not have, or a preset setting one it does not have, is an error, so the text cannot
 drift from the plugin.
 
-usage: vj_readme.py INFO_JSON NOTES_JSON TEMPLATE VERSION OUTPUT
+usage: vj_readme.py INFO_JSON NOTES_JSON PRESETS_DIR TEMPLATE VERSION OUTPUT
 """
 import json
+import os
 import sys
 import textwrap
+
+# Four value columns and the names fit 78 characters, and the contact sheet has four a row.
+PRESETS_PER_TABLE = 4
 
 
 def number(value):
@@ -28,7 +33,68 @@ def describe(param, channels):
     return f"{number(param['min'])} to {number(param['max'])}; default {number(param['default'])}"
 
 
-def main(info_path, notes_path, template_path, version, output_path):
+def preset_value(param, channels, value):
+    """A preset's value as the host shows it: an option by its label, a colour as its three
+    channels, a number in the parameter's own units."""
+    if isinstance(value, dict):
+        return "keyed"  # changes over time; no single value to dial in
+    if param["type"] == "option":
+        labels = [label["label"] for label in param["labels"]]
+        return value if isinstance(value, str) else labels[int(value + 0.5)]
+    if channels:
+        return " ".join(number(v) for v in value)
+    return number(value)
+
+
+def default_value(param, channels):
+    if param["type"] == "option":
+        return param["default_label"]
+    if channels:
+        return " ".join(number(c["default"]) for c in channels)
+    return number(param["default"])
+
+
+def preset_tables(entries, channels, presets_dir):
+    """The presets' values, parameters as rows and presets as columns, a few presets a table."""
+    presets = []
+    known = {param["name"] for param in entries}
+    for file_name in sorted(os.listdir(presets_dir)):
+        if not file_name.endswith(".json"):
+            continue
+        with open(os.path.join(presets_dir, file_name), encoding="utf-8") as f:
+            values = json.load(f)
+        unknown = [name for name in values if name not in known]
+        if unknown:
+            sys.exit(f"vj_readme: preset {file_name} sets parameters the plugin does not have: {unknown}")
+        # Named as the preset file and the contact sheet name them.
+        presets.append((file_name[:-len(".json")], values))
+
+    name_width = max(len(param["name"]) for param in entries)
+    tables = []
+    for first in range(0, len(presets), PRESETS_PER_TABLE):
+        group = presets[first:first + PRESETS_PER_TABLE]
+        row_of_sheet = first // PRESETS_PER_TABLE + 1
+        caption = f"Row {row_of_sheet} of looks.png: " + ", ".join(name for name, _ in group)
+        rows = []
+        for param in entries:
+            own = channels.get(param["name"])
+            rows.append([param["name"]] + [
+                preset_value(param, own, values[param["name"]]) if param["name"] in values
+                else default_value(param, own) for _, values in group])
+        width = max(12, max(len(cell) for row in rows for cell in row[1:]))
+        headers = [textwrap.wrap(title, width=width) for title, _ in group]
+        lines = textwrap.wrap(caption, width=78, break_on_hyphens=False) + [""]
+        for at in range(max(len(header) for header in headers)):
+            cells = [header[at] if at < len(header) else "" for header in headers]
+            lines.append(" " * name_width + "".join(f"  {cell:<{width}}" for cell in cells))
+        lines.append("-" * name_width + "".join("  " + "-" * width for _ in group))
+        for row in rows:
+            lines.append(f"{row[0]:<{name_width}}" + "".join(f"  {cell:<{width}}" for cell in row[1:]))
+        tables.append("\n".join(line.rstrip() for line in lines))
+    return "\n\n".join(tables)
+
+
+def main(info_path, notes_path, presets_dir, template_path, version, output_path):
     with open(info_path, encoding="utf-8") as f:
         info = json.load(f)
     with open(notes_path, encoding="utf-8") as f:
@@ -70,12 +136,13 @@ def main(info_path, notes_path, template_path, version, output_path):
 
     with open(template_path, encoding="utf-8") as f:
         template = f.read()
-    readme = template.replace("@VERSION@", version).replace("@PARAMETERS@", text)
+    readme = (template.replace("@VERSION@", version).replace("@PARAMETERS@", text)
+              .replace("@PRESETS@", preset_tables(entries, channels, presets_dir)))
     with open(output_path, "w", encoding="utf-8", newline="\r\n") as f:
         f.write(readme)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 6:
+    if len(sys.argv) != 7:
         sys.exit(__doc__)
     main(*sys.argv[1:])

@@ -95,8 +95,9 @@ TEST_F(PluginAbi, IdentityAnswersBeforeAnythingElse)
 
 	auto* extended = static_cast<const PluginExtendedInfoStruct*>(call(ffcode::GetExtendedInfo).PointerValue);
 	ASSERT_NE(extended, nullptr);
-	EXPECT_EQ(extended->PluginMajorVersion, 1u);
-	EXPECT_EQ(extended->PluginMinorVersion, 0u);
+	// The project's version, as the DLL's version resource carries it too.
+	EXPECT_EQ(extended->PluginMajorVersion, static_cast<FFUInt32>(EMBERLICH_VERSION_MAJOR));
+	EXPECT_EQ(extended->PluginMinorVersion, static_cast<FFUInt32>(EMBERLICH_VERSION_MINOR));
 	EXPECT_EQ(extended->FreeFrameExtendedDataSize, 0u);
 	EXPECT_EQ(extended->FreeFrameExtendedDataBlock, nullptr);
 	ASSERT_NE(extended->Description, nullptr);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # An installed tree works wherever it is moved: `cmake --install` into a temporary prefix, the
 # prefix moved elsewhere, and a still rendered from an unrelated working folder, the plugin
-# found beside the tool, and an installed preset by its name. Without its plugin the tool names
-# every place it looked.
+# found beside the tool, an installed preset by its name, and the render farm, through a link,
+# finds the tool beside its real file. Without its plugin the tool names every place it looked.
 # usage: MovedTreeRenders.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -15,8 +15,12 @@ mkdir "$scratch/elsewhere"
 cd "$scratch/elsewhere"
 tool=$scratch/moved/bin/emberlich
 
-for file in lib/emberlich/Emberlich.so share/man/man1/emberlich.1 share/doc/emberlich/LICENSE \
-	share/doc/emberlich/THIRD_PARTY_NOTICES.md share/doc/emberlich/README.md; do
+files=(lib/emberlich/Emberlich.so bin/emberlich-farm share/man/man1/emberlich.1 share/man/man1/emberlich-farm.1
+	share/doc/emberlich/LICENSE share/doc/emberlich/THIRD_PARTY_NOTICES.md share/doc/emberlich/README.md
+	share/applications/emberlich.desktop)
+# The menu icons are cut from the thumbnail by ffmpeg when the build has it.
+! command -v ffmpeg >/dev/null || files+=(share/icons/hicolor/{48x48,128x128}/apps/emberlich.png)
+for file in "${files[@]}"; do
 	[ -f "$scratch/moved/$file" ] || { echo "FAIL: the install has no $file"; exit 1; }
 done
 ls "$scratch"/moved/share/emberlich/presets/*.json >/dev/null || { echo "FAIL: no presets installed"; exit 1; }
@@ -38,6 +42,11 @@ status=0
 [ "$status" = 2 ] || { echo "FAIL: an unknown preset name ended with $status, not 2"; exit 1; }
 grep -qF "${first%.json}" err.txt || { echo "FAIL: the error lists no installed preset:"; cat err.txt; exit 1; }
 [ ! -e unnamed.png ] || { echo "FAIL: an unknown preset name still rendered"; exit 1; }
+if command -v parallel >/dev/null; then
+	ln -s "$scratch/moved/bin/emberlich-farm" farm
+	./farm -j 1 --chunks 2 --quiet -- --size 64x36 --warmup 2 --frames 2 -o frame_%02d.png
+	[ -f frame_00.png ] && [ -f frame_01.png ] || { echo "FAIL: the linked farm wrote no frames"; exit 1; }
+fi
 
 rm "$scratch/moved/lib/emberlich/Emberlich.so"
 if "$tool" info >out.txt 2>err.txt; then

@@ -1,6 +1,7 @@
-// scripts/render-farm.sh with GNU parallel and two local job slots: a clip with a track, split
-// into ranges, rendered, joined, with the sound laid over the whole, against the same clip
-// rendered whole.
+// emberlich-farm, as built beside the tool, with GNU parallel and local job slots: a clip with a
+// track, split into ranges, rendered, joined, with the sound laid over the whole, against the same
+// clip rendered whole; refusals before any job starts; a failed range and a stopped farm leave no
+// chunks behind and no job running.
 
 #include "AudioFixture.h"
 #include "RenderToolRun.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -38,9 +40,28 @@ std::string decodedFrames(const std::string& clip, const std::string& raw)
 	return readBytes(raw);
 }
 
+bool farmCanRun()
+{
+	return !tools::findOnPath("ffmpeg").empty() && !tools::findOnPath("parallel").empty();
+}
+
+// The farm in `folder` with `args`, to its end.
+ToolRun runFarm(const std::vector<std::string>& args, const std::string& folder)
+{
+	std::vector<std::string> command = { EMBERLICH_FARM_PATH };
+	command.insert(command.end(), args.begin(), args.end());
+	return waitForTool(startCommand(command, folder));
+}
+
+// Renders of `folder`'s clip still running: the farm's jobs name it in their command lines.
+std::string rendersStillRunning(const std::string& folder)
+{
+	return commandOutput("pgrep -a -f -- '[-]-range .*" + folder + "' || true");
+}
+
 TEST(RenderFarm, TwoJobsWriteTheWholeClipWithItsSound)
 {
-	if (tools::findOnPath("ffmpeg").empty() || tools::findOnPath("parallel").empty())
+	if (!farmCanRun())
 		GTEST_SKIP() << "needs ffmpeg and GNU parallel";
 	const std::string folder = scratchFolder("render-farm");
 	audiofixture::ClickTrack clicks;
@@ -49,8 +70,8 @@ TEST(RenderFarm, TwoJobsWriteTheWholeClipWithItsSound)
 	audiofixture::writeWav(folder + "/track.wav", audiofixture::clickTrack(clicks));
 	const std::string render = " --size 96x54 --fps 30 --warmup 6 --set Turn=-40..40 --set 'Palette=Blue Flame' "
 							   "--audio track.wav";
-	const std::string farm = "cd '" + folder + "' && EMBERLICH_TOOL='" EMBERLICH_TOOL_PATH "' '" EMBERLICH_SOURCE_DIR
-							 "/scripts/render-farm.sh' -j 2 --chunks 3 --" + render + " -o farm.mp4 2>&1";
+	const std::string farm = "cd '" + folder + "' && '" EMBERLICH_FARM_PATH "' -j 2 --chunks 3 --" + render +
+							 " -o farm.mp4 2>&1";
 	const std::string said = commandOutput(farm + "; echo exit $?");
 	ASSERT_NE(said.find("exit 0"), std::string::npos) << said;
 	EXPECT_NE(said.find("3 of 3 chunks, 24 of 24 frames"), std::string::npos) << said;
@@ -79,6 +100,93 @@ TEST(RenderFarm, TwoJobsWriteTheWholeClipWithItsSound)
 		for (std::size_t at = frame * frameBytes; at < (frame + 1) * frameBytes; ++at)
 			sum += std::abs(static_cast<int>(static_cast<unsigned char>(a[at])) - static_cast<unsigned char>(b[at]));
 		EXPECT_LT(sum / static_cast<double>(frameBytes), kMeanLevelsApart) << "frame " << frame;
+	}
+}
+
+TEST(RenderFarm, AnswersHelpAndVersion)
+{
+	const std::string folder = scratchFolder("render-farm-help");
+	const ToolRun help = runFarm({ "--help" }, folder);
+	EXPECT_EQ(help.exitCode, 0) << help.err;
+	EXPECT_NE(help.out.find("Usage: emberlich-farm"), std::string::npos) << help.out;
+	const ToolRun version = runFarm({ "--version" }, folder);
+	EXPECT_EQ(version.exitCode, 0) << version.err;
+	EXPECT_EQ(version.out, "emberlich-farm " EMBERLICH_VERSION "\n");
+}
+
+TEST(RenderFarm, RefusesABadCommandLineOrSettingBeforeAnyJobStarts)
+{
+	if (!farmCanRun())
+		GTEST_SKIP() << "needs ffmpeg and GNU parallel";
+	const struct {
+		const char* name;
+		std::vector<std::string> args;
+		const char* says;
+	} cases[] = {
+		{ "no render options", { "-j", "2" }, "no render options" },
+		{ "no job slots", { "-j", "0", "--", "-o", "farm.mp4" }, "-j wants a whole number" },
+		{ "chunks not a number", { "--chunks", "x", "--", "-o", "farm.mp4" }, "--chunks wants a whole number" },
+		{ "a value missing", { "--chunks" }, "--chunks needs a value" },
+		{ "an unknown option", { "--frames", "3", "-o", "farm.mp4" }, "unknown option '--frames'" },
+		{ "a range of its own", { "--", "--range", "0:3", "-o", "farm.mp4" }, "leave --range out" },
+		{ "a GIF", { "--", "--size", "96x54", "-o", "farm.gif" }, "GIF cannot be split" },
+		{ "a parameter misspelt", { "--", "--size", "96x54", "--set", "Trun=3", "-o", "farm.mp4" }, "Trun" },
+		{ "a value out of range", { "--", "--size", "96x54", "--set", "Size=7", "-o", "farm.mp4" }, "Size" },
+	};
+	for (const auto& c : cases) {
+		const std::string folder = scratchFolder("render-farm-refused");
+		const ToolRun run = runFarm(c.args, folder);
+		EXPECT_EQ(run.exitCode, 2) << c.name << ": " << run.err;
+		EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
+		EXPECT_EQ(run.err.find("chunks on"), std::string::npos) << c.name << ": no job started: " << run.err;
+		EXPECT_EQ(filesIn(folder), std::vector<std::string>{}) << c.name << ": no chunk folder, no clip";
+	}
+}
+
+TEST(RenderFarm, AFailedRangeLeavesNoChunksAndExits1)
+{
+	if (!farmCanRun())
+		GTEST_SKIP() << "needs ffmpeg and GNU parallel";
+	const std::string folder = scratchFolder("render-farm-failed");
+	const std::string clip = folder + "/farm.mp4";
+	const StartedTool farm = startCommand({ EMBERLICH_FARM_PATH, "-j", "1", "--chunks", "6", "--", "--size", "96x54",
+											"--warmup", "2", "--frames", "36", "-o", clip },
+		folder);
+	// Once the first range is in, the chunk folder becomes a file: the next ranges cannot write.
+	const std::string chunks = folder + "/.farm.mp4.chunks";
+	ASSERT_TRUE(waitWhileRunning(farm.process, 120, [&] {
+		return errorsSoFar(farm).find("1 of 6 chunks") != std::string::npos;
+	})) << errorsSoFar(farm);
+	ASSERT_EQ(commandOutput("rm -rf '" + chunks + "' && touch '" + chunks + "' && echo moved"), "moved\n");
+	const ToolRun run = waitForTool(farm);
+	EXPECT_EQ(run.exitCode, 1) << run.err;
+	EXPECT_NE(run.err.find("a range failed"), std::string::npos) << run.err;
+	EXPECT_EQ(filesIn(folder), std::vector<std::string>{}) << run.err;
+	EXPECT_EQ(rendersStillRunning(folder), "");
+}
+
+TEST(RenderFarm, AStoppedFarmStopsItsJobsAndLeavesNoChunks)
+{
+	if (!farmCanRun())
+		GTEST_SKIP() << "needs ffmpeg and GNU parallel";
+	const struct {
+		int signal;
+		int exitCode;
+	} cases[] = { { SIGTERM, 143 }, { SIGINT, 130 } };
+	for (const auto& c : cases) {
+		const std::string folder = scratchFolder("render-farm-stopped");
+		const StartedTool farm = startCommand({ EMBERLICH_FARM_PATH, "-j", "2", "--chunks", "8", "--", "--size",
+												"96x54", "--warmup", "2", "--frames", "48", "-o", folder + "/farm.mp4" },
+			folder);
+		ASSERT_TRUE(waitWhileRunning(farm.process, 120, [&] {
+			return errorsSoFar(farm).find("1 of 8 chunks") != std::string::npos;
+		})) << errorsSoFar(farm);
+		// Only the farm is told, as a service manager or `kill` would; it stops its jobs itself.
+		ASSERT_EQ(kill(farm.process, c.signal), 0);
+		const ToolRun run = waitForTool(farm);
+		EXPECT_EQ(run.exitCode, c.exitCode) << strsignal(c.signal) << ": " << run.err;
+		EXPECT_EQ(filesIn(folder), std::vector<std::string>{}) << strsignal(c.signal) << ": " << run.err;
+		EXPECT_EQ(rendersStillRunning(folder), "") << strsignal(c.signal);
 	}
 }
 

@@ -121,10 +121,8 @@ std::string errorCapture(const std::string& folder)
 	return folder + "/../stderr.txt";
 }
 
-pid_t spawnTool(const std::vector<std::string>& args, const std::string& folder, const std::string& path, bool ownGroup)
+pid_t spawnCommand(std::vector<std::string> argv, const std::string& folder, const std::string& path, bool ownGroup)
 {
-	std::vector<std::string> argv = { EMBERLICH_TOOL_PATH };
-	argv.insert(argv.end(), args.begin(), args.end());
 	std::vector<char*> argvPointers;
 	for (std::string& arg : argv)
 		argvPointers.push_back(&arg[0]);
@@ -168,6 +166,13 @@ pid_t spawnTool(const std::vector<std::string>& args, const std::string& folder,
 	return child;
 }
 
+pid_t spawnTool(const std::vector<std::string>& args, const std::string& folder, const std::string& path, bool ownGroup)
+{
+	std::vector<std::string> argv = { EMBERLICH_TOOL_PATH };
+	argv.insert(argv.end(), args.begin(), args.end());
+	return spawnCommand(argv, folder, path, ownGroup);
+}
+
 ToolRun waitAndRead(pid_t child, const std::string& folder)
 {
 	ToolRun run;
@@ -193,6 +198,11 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& folder,
 StartedTool startTool(const std::vector<std::string>& args, const std::string& folder, const std::string& path)
 {
 	return { spawnTool(args, folder, path, true), folder };
+}
+
+StartedTool startCommand(const std::vector<std::string>& command, const std::string& folder)
+{
+	return { spawnCommand(command, folder, "", true), folder };
 }
 
 ToolRun waitForTool(const StartedTool& started)

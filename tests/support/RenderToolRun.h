@@ -27,6 +27,8 @@ struct StartedTool {
 };
 // `path` replaces $PATH when not empty.
 StartedTool startTool(const std::vector<std::string>& args, const std::string& folder, const std::string& path = "");
+// Another program (its full path first, then its arguments), started and read as the tool is.
+StartedTool startCommand(const std::vector<std::string>& command, const std::string& folder);
 // Waits for it to end by itself and reads what it printed.
 ToolRun waitForTool(const StartedTool& started);
 // What it has printed on standard error so far.

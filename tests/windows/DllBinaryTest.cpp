@@ -1,7 +1,7 @@
 // The cross-built Emberlich.dll as a host's loader sees it, read with mingw-w64's objdump:
 // a 64-bit DLL whose export table holds the two FFGL entry points and nothing else, and whose
 // imports are system DLLs a plain Windows machine has, so it loads from any plugin folder; its
-// PE header carries no link time.
+// PE header carries no link time, and it holds no debug sections or symbol table.
 
 #include <gtest/gtest.h>
 
@@ -34,9 +34,10 @@ std::string upper(std::string text)
 	return text;
 }
 
-std::string objdumpPrivateHeaders(const std::string& path, std::string* error)
+// What objdump prints with `flag`: -p the private headers, -h the section table.
+std::string objdump(const std::string& flag, const std::string& path, std::string* error)
 {
-	const std::string command = std::string(MINGW_OBJDUMP) + " -p '" + path + "' 2>&1";
+	const std::string command = std::string(MINGW_OBJDUMP) + " " + flag + " '" + path + "' 2>&1";
 	FILE* pipe = popen(command.c_str(), "r");
 	if (!pipe) {
 		*error = "cannot run " + command;
@@ -54,7 +55,7 @@ std::string objdumpPrivateHeaders(const std::string& path, std::string* error)
 PeTables readPeTables(const std::string& path)
 {
 	PeTables tables;
-	const std::string text = objdumpPrivateHeaders(path, &tables.error);
+	const std::string text = objdump("-p", path, &tables.error);
 	if (!tables.error.empty())
 		return tables;
 
@@ -157,28 +158,31 @@ TEST_F(WindowsDll, TakesOnlyGl11FunctionsAndWglGetProcAddressFromOpengl32)
 	EXPECT_EQ(taken.count("wglGetProcAddress"), 1u) << listed(taken);
 }
 
+// A little-endian 32-bit number at `at` in `bytes`.
+std::uint32_t u32At(const std::string& bytes, std::size_t at)
+{
+	std::uint32_t value = 0;
+	for (int i = 3; i >= 0; --i)
+		value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+	return value;
+}
+
 // The COFF header's TimeDateStamp, read from the file: the four bytes after the "PE\0\0"
 // signature, the machine and the section count.
 std::optional<std::uint32_t> linkTime(const std::string& path, std::string* error)
 {
 	std::ifstream in(path, std::ios::binary);
 	const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-	const auto u32At = [&](std::size_t at) {
-		std::uint32_t value = 0;
-		for (int i = 3; i >= 0; --i)
-			value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-		return value;
-	};
 	if (bytes.size() < 0x40) {
 		*error = path + ": too short for a DOS header";
 		return std::nullopt;
 	}
-	const std::size_t pe = u32At(0x3c);
+	const std::size_t pe = u32At(bytes, 0x3c);
 	if (bytes.size() < pe + 12 || bytes.compare(pe, 4, std::string("PE\0\0", 4)) != 0) {
 		*error = path + ": no PE signature where the DOS header points";
 		return std::nullopt;
 	}
-	return u32At(pe + 8);
+	return u32At(bytes, pe + 8);
 }
 
 TEST_F(WindowsDll, LinkTimeIsZeroSoTwoBuildsOfACommitMatch)
@@ -189,6 +193,22 @@ TEST_F(WindowsDll, LinkTimeIsZeroSoTwoBuildsOfACommitMatch)
 	const std::optional<std::uint32_t> stamp = linkTime(WINDOWS_DLL_PATH, &error);
 	ASSERT_TRUE(stamp) << error;
 	EXPECT_EQ(*stamp, 0u);
+}
+
+TEST_F(WindowsDll, CarriesNoDebugSectionsOrSymbols)
+{
+	std::string error;
+	const std::string sections = objdump("-h", WINDOWS_DLL_PATH, &error);
+	ASSERT_EQ(error, "");
+	EXPECT_EQ(sections.find(".debug"), std::string::npos) << sections;
+	EXPECT_NE(sections.find(".rsrc"), std::string::npos) << "the version resource and thumbnail stay";
+	// The COFF header's NumberOfSymbols, after the link time and the symbol table's offset.
+	std::ifstream in(WINDOWS_DLL_PATH, std::ios::binary);
+	const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	ASSERT_GE(bytes.size(), 0x40u);
+	const std::size_t pe = u32At(bytes, 0x3c);
+	ASSERT_GE(bytes.size(), pe + 20);
+	EXPECT_EQ(u32At(bytes, pe + 16), 0u) << "symbols in the COFF symbol table";
 }
 
 TEST_F(WindowsDll, FallsBackToOpengl32ThroughLoadLibraryAAndGetProcAddress)

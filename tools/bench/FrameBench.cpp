@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <utility>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -219,6 +220,105 @@ int runWriting(const char* pluginPath, int frames)
 	return 0;
 }
 
+// Seconds of CPU this process has used, every thread (llvmpipe's among them) counted.
+double cpuSeconds()
+{
+	rusage usage {};
+	getrusage(RUSAGE_SELF, &usage);
+	return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+		+ static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// What each Quality costs at 720p, 1080p and 4K, as ratios to Medium at 1080p: the figures that
+// carry over from this software renderer to a GPU, where the times do not. A frame's cost is the
+// CPU time it takes (the driver's threads included), the least of ROUNDS frames, each case's
+// frames taken in turn with the others', so a machine shared with other work skews them alike.
+int runQualityCost(const char* pluginPath, int rounds)
+{
+	setenv(ffgl::kFixedStepVariable, "0.0333333", 1);
+	std::string error;
+	auto context = host::EglContext::create({}, &error);
+	auto module = context ? host::PluginModule::open(pluginPath, &error) : nullptr;
+	if (!module) {
+		std::fprintf(stderr, "emberlich_bench: %s\n", error.c_str());
+		return 1;
+	}
+	host::PluginHost plug(module->plugMain());
+	const std::optional<FFUInt32> qualityParam = plug.paramNumber("Quality");
+	if (!qualityParam) {
+		std::fprintf(stderr, "emberlich_bench: the plugin has no Quality parameter\n");
+		return 1;
+	}
+	const struct {
+		const char* label;
+		int width, height;
+	} sizes[] = { { "720p", 1280, 720 }, { "1080p", 1920, 1080 }, { "4K", 3840, 2160 } };
+	// The option values, in the order the table lists them.
+	const struct {
+		const char* label;
+		float value;
+	} qualities[] = { { "Low", 1.0f }, { "Auto", 0.0f }, { "Medium", 2.0f }, { "High", 3.0f } };
+	constexpr int kSizes = 3;
+	constexpr int kQualities = 4;
+	constexpr int kReferenceSize = 1;     // 1080p
+	constexpr int kReferenceQuality = 2;  // Medium
+
+	std::vector<std::unique_ptr<host::HostFramebuffer>> targets;
+	FFInstanceID instances[kSizes][kQualities] = {};
+	double least[kSizes][kQualities] = {};
+	for (int z = 0; z < kSizes; ++z) {
+		targets.push_back(host::HostFramebuffer::create(sizes[z].width, sizes[z].height, &error));
+		if (!targets.back()) {
+			std::fprintf(stderr, "emberlich_bench: %s\n", error.c_str());
+			return 1;
+		}
+		targets.back()->bind();
+		for (int q = 0; q < kQualities; ++q) {
+			instances[z][q] = plug.instantiate(FFGLViewportStruct{
+				0, 0, static_cast<FFUInt32>(sizes[z].width), static_cast<FFUInt32>(sizes[z].height) });
+			if (!instances[z][q] || !plug.setParameter(instances[z][q], *qualityParam, qualities[q].value)) {
+				std::fprintf(stderr, "emberlich_bench: the plugin refused an instance\n");
+				return 1;
+			}
+			for (int i = 0; i < kWarmupFrames; ++i)
+				plug.processFrame(instances[z][q], targets[z]->framebuffer());
+			glFinish();
+			least[z][q] = 1e30;
+		}
+	}
+	for (int round = 0; round < rounds; ++round) {
+		for (int z = 0; z < kSizes; ++z) {
+			targets[z]->bind();
+			for (int q = 0; q < kQualities; ++q) {
+				const double before = cpuSeconds();
+				plug.processFrame(instances[z][q], targets[z]->framebuffer());
+				glFinish();  // the frame is done when the driver is, not when the call returns
+				least[z][q] = std::min(least[z][q], cpuSeconds() - before);
+			}
+		}
+		std::fprintf(stderr, "emberlich_bench: round %d of %d\n", round + 1, rounds);
+	}
+	for (int z = 0; z < kSizes; ++z) {
+		for (int q = 0; q < kQualities; ++q)
+			plug.deinstantiate(instances[z][q]);
+	}
+
+	const double reference = least[kReferenceSize][kReferenceQuality];
+	std::printf("CPU time of a frame, Medium at 1080p = 1.00 (%.0f ms here; least of %d frames a case)\n",
+		reference * 1000.0, rounds);
+	std::printf("%-8s", "Quality");
+	for (const auto& size : sizes)
+		std::printf(" %7s", size.label);
+	std::printf("\n");
+	for (int q = 0; q < kQualities; ++q) {
+		std::printf("%-8s", qualities[q].label);
+		for (int z = 0; z < kSizes; ++z)
+			std::printf(" %7.2f", least[z][q] / reference);
+		std::printf("\n");
+	}
+	return 0;
+}
+
 // `emberlich ARGS` run to its end: wall seconds and peak resident memory in MB, or -1 on failure.
 struct ToolCost {
 	double seconds = -1.0;
@@ -301,6 +401,8 @@ int runLongTrack(double hours)
 // emberlich_bench [PLUGIN]            frame time and allocations per frame, by size and quality
 // emberlich_bench --writing [FRAMES]  what reading back and writing frames adds to a render (the
 //                                     tool is $EMBERLICH_TOOL when set, to compare another build)
+// emberlich_bench --quality-cost [ROUNDS] each Quality's cost at 720p, 1080p and 4K as ratios to
+//                                     Medium at 1080p (the least of ROUNDS frames, default 3)
 // emberlich_bench --long-track [HOURS] time and peak memory of analyse and --count-frames on a
 //                                     generated track (default 10 hours; needs the video
 //                                     tools, scripts/setup.sh --video)
@@ -312,6 +414,8 @@ int main(int argc, char** argv)
 		return runLongTrack(argc > 2 && std::atof(argv[2]) > 0.0 ? std::atof(argv[2]) : 10.0);
 	if (argc > 2 && std::strcmp(argv[1], "--live-settle") == 0)
 		return tools::bench::runLiveSettle(argv[2]);
+	if (argc > 1 && std::strcmp(argv[1], "--quality-cost") == 0)
+		return runQualityCost(EMBERLICH_PLUGIN_PATH, argc > 2 ? std::max(1, std::atoi(argv[2])) : 3);
 	if (argc > 1 && std::strcmp(argv[1], "--writing") == 0)
 		return runWriting(EMBERLICH_PLUGIN_PATH, argc > 2 ? std::max(1, std::atoi(argv[2])) : 10);
 	return run(argc > 1 ? argv[1] : EMBERLICH_PLUGIN_PATH);

@@ -59,7 +59,7 @@ OptionRows clipRows(RenderOptions* options)
 		"frames before FIRST move the plugin's clocks at a small size. A sequence\n"
 		"keeps its whole-clip frame numbers; a clip (" + extensionsText(ListStyle::Spaced, [](const Container& c) { return c.joins; })
 		+ ") is written as a\nchunk, without sound, that `emberlich join` joins to the others without\n"
-		"re-encoding. For spreading a render over machines: see scripts/render-farm.sh.");
+		"re-encoding. To spread a render over job slots or machines: emberlich-farm.");
 	range.read = readInto<FrameSpan>(&options->range, parseFrameSpan);
 	OptionRow count = flagRow("--count-frames", "frames", &options->countFrames,
 		"print the number of frames the render would write (the track's length\n"
