@@ -255,6 +255,10 @@ private:
 			return;
 		if (options_.duration) {
 			options_.frames = sectionFirst() + sectionFrames();
+			if (options_.frames > kMaxFrames) {
+				fail(kExitUsage, sectionText() + ": the clip would have " + std::to_string(options_.frames)
+						+ " frames, more than " + std::to_string(kMaxFrames));
+			}
 			return;
 		}
 		if (output.kind != OutputKind::Video)

@@ -176,6 +176,8 @@ TEST(RenderSection, SectionsOutsideTheClipOrBesideARangeAreRefused)
 		{ { "--start", "-1" }, "--start: '-1' must be a number of seconds from 0 to 86400" },
 		{ { "--duration", "0" }, "--duration: '0' must be a number of seconds above 0" },
 		{ { "--start", "nan" }, "--start: 'nan' must be a number of seconds" },
+		{ { "--start", "80000", "--duration", "30000" },
+			"--start 80000 --duration 30000: the clip would have 1100000 frames, more than 1000000" },
 	};
 	for (const Case& c : cases) {
 		std::vector<std::string> args = sectionArgs(c.args);
