@@ -105,9 +105,9 @@ void RenderAudio::driveInto(double seconds, std::vector<float>* values) const
 	}
 }
 
-ClipAudio RenderAudio::clipAudio(long frames, double fps) const
+ClipAudio RenderAudio::clipAudio(long first, long frames, double fps) const
 {
-	return { track_.file, static_cast<double>(frames) / fps };
+	return { track_.file, static_cast<double>(frames) / fps, static_cast<double>(first) / fps };
 }
 
 std::string RenderAudio::summary() const

@@ -58,8 +58,8 @@ public:
 	// Tempo and bar phase for the frame at `seconds` (negative before the track, for warm-up).
 	std::optional<BeatCue> beatAt(double seconds) const { return track_.cues.beatAt(seconds); }
 
-	// The sound for a clip of `frames` at `fps`.
-	ClipAudio clipAudio(long frames, double fps) const;
+	// The sound of `frames` at `fps` from frame `first` of the clip on.
+	ClipAudio clipAudio(long first, long frames, double fps) const;
 
 	// One line on what was found, e.g. "song.wav: 3:12.4, 128.0 bpm (412 beats tracked, confidence
 	// 1.62), first downbeat at 0.47 s": the first downbeat of the grid at or after the start.

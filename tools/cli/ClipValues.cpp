@@ -22,6 +22,10 @@ ClipValues ClipValues::plan(const RenderOptions& options, long frames, const std
 	if (track && !track->attachForRender(params, [&built](FFUInt32 index) { return built.setByUser(index); }, fps,
 			notes, &error))
 		fail(kExitUsage, error);
+	// Without the track (counting frames reads only its length) the maps are judged all the same.
+	if (!track && !options.audio.maps.empty()
+		&& !audio::resolveParamMaps(params, options.audio.maps, options.audio.band, &error))
+		fail(kExitUsage, error);
 	return ClipValues(std::move(*schedule), track, fps);
 }
 

@@ -16,7 +16,7 @@ class ClipValues {
 public:
 	// For a clip of `frames` frames. Attaches `track` (when there is one) to the parameters, and
 	// puts in `notes` what its maps replace. Fails (usage) naming the file, key, --set or map
-	// that does not fit.
+	// that does not fit, the maps judged even without the track.
 	static ClipValues plan(const RenderOptions& options, long frames, const std::vector<host::ParamDesc>& params,
 		audio::RenderAudio* track, std::vector<std::string>* notes);
 

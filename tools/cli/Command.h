@@ -15,9 +15,11 @@ class App;
 
 namespace tools {
 
+// Every command's exit status. A stop by a signal is 128 plus the signal (130 for SIGINT, 143
+// for SIGTERM), as a shell reports a command the signal ended.
 constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;  // the plugin or the system failed
-constexpr int kExitUsage = 2;   // the command line was wrong
+constexpr int kExitFailed = 1;  // the work failed: the plugin, ffmpeg, the disk, a missing tool
+constexpr int kExitUsage = 2;   // the command line, or a file it names, was refused before any work
 
 // What fail() throws; printed as "emberlich COMMAND: MESSAGE".
 struct CommandFailure {

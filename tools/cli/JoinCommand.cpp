@@ -1,6 +1,7 @@
 // `emberlich join`: the chunks of range renders, joined into the clip the whole render would
 // have written, without re-encoding, with the track's sound laid over the whole.
 
+#include "tools/audio/TrackLength.h"
 #include "tools/base/StopSignal.h"
 #include "tools/cli/AudioOptions.h"
 #include "tools/cli/Command.h"
@@ -56,6 +57,9 @@ public:
 		if (!orderChunks(&chunks, &error))
 			fail(kExitUsage, error);
 		checkKind(chunks, output);
+		// A track that cannot be read is refused as a render refuses it, before the long step.
+		if (!track_.empty() && !audio::probeTrackSeconds(track_, &error))
+			failUnlessStopped(kExitUsage, error);
 		// Decoding is the long step, so it comes after every check that reads only tags.
 		for (const Chunk& chunk : chunks) {
 			if (!checkChunkDecodes(chunk, &error))

@@ -12,6 +12,7 @@
 #include "tools/cli/Command.h"
 #include "tools/cli/CommandLine.h"
 #include "tools/cli/RenderOptions.h"
+#include "tools/output/Ffmpeg.h"
 #include "tools/output/FrameWriter.h"
 #include "tools/output/LoopCrossfade.h"
 #include "tools/output/OutputPath.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,18 +92,22 @@ public:
 	int run() override
 	{
 		catchStopSignals();
+		// Everything up to planValues is the one checking path --count-frames takes too: what a
+		// render refuses, a count refuses alike, before a render farm starts its jobs.
 		const OutputPath output = checkOutput();
+		settleLength(output);
 		const long loopBlend = checkLoop(output);
 		checkEncoder(output);
 		takePresetMaps();
 		std::optional<audio::RenderAudio> track = prepareTrack(output);
-		span_ = checkRange(output);
-		if (options_.countFrames) {
-			std::printf("%ld\n", options_.frames);
-			return kExitOk;
-		}
+		span_ = checkSpan(output);
 		const std::unique_ptr<PluginSession> session = openSession();
 		const ClipValues values = planValues(*session, track ? &*track : nullptr);
+		if (options_.countFrames) {
+			// A range's jobs need the whole clip's count; a section is a clip of its own.
+			std::printf("%ld\n", hasSection() ? span_.last - span_.first + 1 : options_.frames);
+			return kExitOk;
+		}
 		const std::unique_ptr<FileBeside> preset = writePresetBeside(*session, values);
 		if (options_.range && output.kind == OutputKind::Video)
 			fingerprint_ = chunkFingerprint(options_, values, track ? &*track : nullptr, loopBlend, session->path());
@@ -149,7 +155,7 @@ private:
 	// then every frame number from the range's first on counts.
 	void checkInputsSpared(const OutputPath& output) const
 	{
-		const bool lengthKnown = options_.audio.file.empty() || options_.framesGiven;
+		const bool lengthKnown = (options_.audio.file.empty() || options_.framesGiven) && !hasSection();
 		const long first = options_.range ? options_.range->first : 0;
 		long last = options_.range ? options_.range->last : kMaxFrames - 1;
 		if (lengthKnown)
@@ -200,10 +206,15 @@ private:
 			kExitUsage, error);
 	}
 
+	// A size the codec cannot take is the command line's to mend; a missing ffmpeg is the system's.
 	void checkEncoder(const OutputPath& output)
 	{
 		std::string error;
-		if (output.kind == OutputKind::Video && !checkVideoOutput(output, options_.size, &error))
+		if (output.kind != OutputKind::Video)
+			return;
+		if (!checkVideoSize(output, options_.size, &error))
+			fail(kExitUsage, error);
+		if (!checkVideoOutput(output, options_.size, &error))
 			fail(kExitFailed, error);
 	}
 
@@ -216,6 +227,58 @@ private:
 			*orFail(audio::mapsWithPreset(options_.preset, options_.audio.maps, &error), kExitUsage, error);
 	}
 
+	bool hasSection() const { return options_.start || options_.duration; }
+
+	// "--start 2 --duration 1.5", as given.
+	std::string sectionText() const
+	{
+		std::string text;
+		if (options_.start)
+			text = "--start " + numberText(*options_.start);
+		if (options_.duration)
+			text += (text.empty() ? "" : " ") + std::string("--duration ") + numberText(*options_.duration);
+		return text;
+	}
+
+	// The section's first frame: the one nearest --start.
+	long sectionFirst() const
+	{
+		return options_.start ? std::lround(*options_.start * options_.frame.fps) : 0;
+	}
+
+	// The frames --duration covers, to the nearest frame; at least one.
+	long sectionFrames() const
+	{
+		const long frames = std::lround(*options_.duration * options_.frame.fps);
+		if (frames < 1) {
+			fail(kExitUsage, "--duration " + numberText(*options_.duration) + ": shorter than a frame at "
+					+ numberText(options_.frame.fps) + " fps");
+		}
+		return frames;
+	}
+
+	// A clip that neither --frames nor a track gives a length ends where --duration's section
+	// does, or, given no duration either, is kDefaultClipSeconds long, with a note: a clip of
+	// one frame is never what was meant.
+	void settleLength(const OutputPath& output)
+	{
+		if (options_.framesGiven || !options_.audio.file.empty() || output.kind == OutputKind::Png)
+			return;
+		if (options_.duration) {
+			options_.frames = sectionFirst() + sectionFrames();
+			if (options_.frames > kMaxFrames) {
+				fail(kExitUsage, sectionText() + ": the clip would have " + std::to_string(options_.frames)
+						+ " frames, more than " + std::to_string(kMaxFrames));
+			}
+			return;
+		}
+		if (output.kind != OutputKind::Video)
+			return;
+		options_.frames = std::lround(kDefaultClipSeconds * options_.frame.fps);
+		note(options_.frame, "note: no length given: rendering " + numberText(kDefaultClipSeconds) + " s ("
+				+ std::to_string(options_.frames) + " frames); set --frames or --duration");
+	}
+
 	// The track is analysed before the plugin loads: unless --frames says otherwise, its length
 	// is the clip's. Says what it found, and, once, that a GIF or PNGs carry no sound.
 	std::optional<audio::RenderAudio> prepareTrack(const OutputPath& output)
@@ -223,11 +286,13 @@ private:
 		if (options_.audio.file.empty())
 			return std::nullopt;
 		std::string error;
-		// Counting needs only the track's length, which its file states: no decoding, no analysis.
+		// The length its file states is read first, render or count alike, so a file that is no
+		// track is refused in the same words by both, before any decoding. Counting needs no more:
+		// no decoding, no analysis.
+		const std::optional<double> seconds = audio::probeTrackSeconds(options_.audio.file, &error);
+		if (!seconds)
+			failTrack(error);
 		if (options_.countFrames) {
-			const std::optional<double> seconds = audio::probeTrackSeconds(options_.audio.file, &error);
-			if (!seconds)
-				failTrack(error);
 			if (!options_.framesGiven && output.kind != OutputKind::Png)
 				options_.frames = audio::framesCovering(*seconds, options_.frame.fps);
 			return std::nullopt;
@@ -259,7 +324,42 @@ private:
 		fail(kExitUsage, error);
 	}
 
-	// The frames this render writes: --range, once the clip's length is known, or all of them.
+	// The frames this render writes, once the clip's length is known: --range, the section of
+	// --start and --duration, or all of them.
+	FrameSpan checkSpan(const OutputPath& output)
+	{
+		return hasSection() ? checkSection(output) : checkRange(output);
+	}
+
+	// --start and --duration in frames of the whole clip, which must hold them.
+	FrameSpan checkSection(const OutputPath& output)
+	{
+		if (output.kind == OutputKind::Png) {
+			fail(kExitUsage, std::string(options_.start ? "--start" : "--duration")
+					+ ": a still is one frame; give a clip or a sequence (frames/fire_%04d.png)");
+		}
+		const double fps = options_.frame.fps;
+		const long first = sectionFirst();
+		const long last = options_.duration ? first + sectionFrames() - 1 : options_.frames - 1;
+		if (first >= options_.frames || last >= options_.frames) {
+			const std::string clip = "the clip ends at " + numberText(static_cast<double>(options_.frames) / fps) + " s ("
+				+ std::to_string(options_.frames) + (options_.frames == 1 ? " frame" : " frames") + " at "
+				+ numberText(fps) + " fps" + (options_.framesGiven ? ", --frames" : "") + ")";
+			if (options_.duration && first < options_.frames) {
+				fail(kExitUsage, sectionText() + ": the section ends at "
+						+ numberText(static_cast<double>(last + 1) / fps) + " s, past the clip's end; " + clip);
+			}
+			fail(kExitUsage, sectionText() + ": " + clip);
+		}
+		if (options_.start && std::fabs(static_cast<double>(first) / fps - *options_.start) > 1e-6) {
+			note(options_.frame, "note: --start " + numberText(*options_.start) + " falls between frames at "
+					+ numberText(fps) + " fps: the section starts at frame " + std::to_string(first) + ", "
+					+ numberText(static_cast<double>(first) / fps) + " s");
+		}
+		return { first, last };
+	}
+
+	// --range, within the clip.
 	FrameSpan checkRange(const OutputPath& output)
 	{
 		if (!options_.range)
@@ -367,11 +467,17 @@ private:
 			madeFolder_.path = output.folder;
 		}
 		std::string error;
-		const std::optional<ClipAudio> sound =
-			track ? std::optional<ClipAudio>(track->clipAudio(options_.frames, options_.frame.fps)) : std::nullopt;
+		// The sound of the frames written: a section's carries the track from the section's time.
+		const long frames = span_.last - span_.first + 1;
+		const std::optional<ClipAudio> sound = track
+			? std::optional<ClipAudio>(track->clipAudio(span_.first, frames, options_.frame.fps))
+			: std::nullopt;
+		// A range's clip is a chunk for `emberlich join`; a section's is a clip of its own. Both
+		// keep a sequence's whole-clip frame numbers.
 		const ClipRange range{ span_.first, span_.last, options_.frames, options_.frame.fps, fingerprint_ };
+		const bool numbered = options_.range || (hasSection() && output.kind == OutputKind::Sequence);
 		return orFail(FrameWriter::open(output, options_.size, options_.frame.fps, &error, sound ? &*sound : nullptr,
-						  options_.range ? &range : nullptr),
+						  numbered ? &range : nullptr),
 			kExitFailed, error);
 	}
 

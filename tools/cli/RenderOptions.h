@@ -17,6 +17,9 @@ struct FrameSpan {
 	long last = 0;
 };
 
+// A clip's length when nothing gives one: --frames, --duration or a track.
+constexpr double kDefaultClipSeconds = 10.0;
+
 // "FIRST:LAST", whole numbers with FIRST at most LAST; none with the reason.
 std::optional<FrameSpan> parseFrameSpan(const std::string& text, std::string* error);
 
@@ -33,8 +36,17 @@ struct RenderOptions {
 	bool loop = false;                // the last frame flows into the first
 	std::optional<double> loopBlend;  // seconds of the loop's crossfade; none: the default
 	std::optional<FrameSpan> range;   // only these frames of the clip are written; none: all
+	// A section in seconds: the frames from --start on for --duration, with the track's sound of
+	// those times. None of either: from the clip's start, or to its end.
+	std::optional<double> start;
+	std::optional<double> duration;
 	bool countFrames = false;         // print the clip's frame count and stop
 };
+
+// Seconds into a clip, 0 up to a day; none with the reason.
+std::optional<double> parseClipSeconds(const std::string& text, std::string* error);
+// Seconds above 0, up to a day; none with the reason.
+std::optional<double> parseSectionSeconds(const std::string& text, std::string* error);
 
 // Render's table: its own rows, with the frame, settings and audio rows spliced in.
 OptionRows renderRows(RenderOptions* options);

@@ -173,7 +173,7 @@ OptionRow quietRow(bool* quiet, const std::string& help)
 	return flagRow("-q,--quiet", "output", quiet, help);
 }
 
-OptionRows frameRows(FrameOptions* options)
+OptionRows frameRows(FrameOptions* options, const std::string& bpmHelp)
 {
 	return {
 		setRow(&options->sets),
@@ -185,10 +185,7 @@ OptionRows frameRows(FrameOptions* options)
 			"so below 10 fps each frame still moves 0.1 s and a clip plays slower\n"
 			"than real time."),
 		warmUpRow(&options->warmUp),
-		bpmRow(&options->bpm,
-			"sent with every frame, with a bar phase\n"
-			"that advances with the effect's time, so Beat Pulse pulses on the beat.\n"
-			"Without it no tempo is sent and the plugin keeps its own 120 bpm."),
+		bpmRow(&options->bpm, bpmHelp),
 		pluginRow(&options->plugin),
 		quietRow(&options->quiet,
 			"no progress bar (shown on a terminal for more than one frame), no notes\n"

@@ -61,7 +61,8 @@ OptionRow warmUpRow(std::optional<long>* warmUp);
 // -q,--quiet: `help` says what it leaves out.
 OptionRow quietRow(bool* quiet, const std::string& help);
 
-// --set, --fps, --warmup, --bpm, --plugin and --quiet, as render and sheet take them.
-OptionRows frameRows(FrameOptions* options);
+// --set, --fps, --warmup, --bpm, --plugin and --quiet, as render and sheet take them; `bpmHelp`
+// says what the tempo does in the command, after its range.
+OptionRows frameRows(FrameOptions* options, const std::string& bpmHelp);
 
 }  // namespace tools

@@ -213,11 +213,14 @@ private:
 		return output;
 	}
 
+	// A --font that cannot be read is the command line's fault; the font the tool ships with
+	// missing is the installation's.
 	std::unique_ptr<LabelFont> openFont() const
 	{
 		std::string error;
 		const std::string path = options_.font.empty() ? defaultLabelFontPath() : options_.font;
-		return orFail(LabelFont::open(path, labelPixelHeight(options_.cell), &error), kExitFailed, error);
+		return orFail(LabelFont::open(path, labelPixelHeight(options_.cell), &error),
+			options_.font.empty() ? kExitFailed : kExitUsage, error);
 	}
 
 	// The cells, each with the --set values every cell shares.

@@ -58,7 +58,10 @@ OptionRows outputRows(SheetOptions* options)
 
 OptionRows sheetRows(SheetOptions* options)
 {
-	return joinRows({ axisRows(options), outputRows(options), frameRows(&options->frame) });
+	return joinRows({ axisRows(options), outputRows(options), frameRows(&options->frame,
+		"sent with every frame, with a bar phase\n"
+		"that advances with the effect's time, so Beat Pulse pulses on the beat.\n"
+		"Without it no tempo is sent and the plugin keeps its own 120 bpm.") });
 }
 
 std::string sheetFooter()

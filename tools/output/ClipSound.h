@@ -5,10 +5,11 @@
 
 namespace tools {
 
-// The track that drove the render, cut to the clip's length.
+// The track that drove the render, cut to the clip's time: `seconds` of it from `start` on.
 struct ClipAudio {
 	std::string file;
 	double seconds = 0.0;
+	double start = 0.0;
 };
 
 }  // namespace tools

@@ -33,13 +33,8 @@ bool clipTakesAudio(const OutputPath& output)
 	return container && !container->sound.empty();
 }
 
-bool checkVideoOutput(const OutputPath& output, ImageSize size, std::string* error)
+bool checkVideoSize(const OutputPath& output, ImageSize size, std::string* error)
 {
-	// ffprobe reads each clip back before the clip takes the place of an older one.
-	if (!ffmpegInstalled("video output", error)) {
-		*error += ", or write PNGs instead";
-		return false;
-	}
 	const Container* container = containerFor(output.extension);
 	if (container && container->evenSize && (size.width % 2 != 0 || size.height % 2 != 0)) {
 		*error = "." + output.extension + " video needs an even width and height, not " + std::to_string(size.width)
@@ -47,6 +42,16 @@ bool checkVideoOutput(const OutputPath& output, ImageSize size, std::string* err
 		return false;
 	}
 	return true;
+}
+
+bool checkVideoOutput(const OutputPath& output, ImageSize size, std::string* error)
+{
+	// ffprobe reads each clip back before the clip takes the place of an older one.
+	if (!ffmpegInstalled("video output", error)) {
+		*error += ", or write PNGs instead";
+		return false;
+	}
+	return checkVideoSize(output, size, error);
 }
 
 std::string chunkTag(const ClipRange& range)
@@ -88,6 +93,12 @@ std::vector<std::string> ffmpegArguments(const OutputPath& output, ImageSize siz
 	if (sound) {
 		char seconds[40];
 		std::snprintf(seconds, sizeof seconds, "%.6f", audio->seconds);
+		// A section's sound: ffmpeg decodes up to `start` and drops it, to the sample.
+		if (audio->start > 0.0) {
+			char start[40];
+			std::snprintf(start, sizeof start, "%.6f", audio->start);
+			append(&arguments, { "-ss", start });
+		}
 		append(&arguments, { "-t", seconds, "-i", ffmpegInputName(audio->file) });
 	}
 	append(&arguments, container.filter);

@@ -37,6 +37,8 @@ std::optional<ClipRange> parseChunkTag(const std::string& text);
 // False for GIF, which has no sound, and for anything that is not a clip.
 bool clipTakesAudio(const OutputPath& output);
 
+// A size the container's codec takes: the command line's to mend.
+bool checkVideoSize(const OutputPath& output, ImageSize size, std::string* error);
 // Everything that can be checked before rendering: ffmpeg and ffprobe present, a size the
 // codec takes.
 bool checkVideoOutput(const OutputPath& output, ImageSize size, std::string* error);

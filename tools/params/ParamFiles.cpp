@@ -133,7 +133,7 @@ std::optional<std::vector<KeyedChannel>> keyedChannels(const std::vector<host::P
 		}
 		const double seconds = key[0].get<double>();
 		if (seconds < 0.0) {
-			*error = keyName + ": the time is negative; times count from the first written frame";
+			*error = keyName + ": the time is negative; times count from the clip's first frame";
 			return std::nullopt;
 		}
 		if (at > 0 && seconds < previous) {

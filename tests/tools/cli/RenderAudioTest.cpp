@@ -107,7 +107,7 @@ TEST(RenderAudio, BadAudioOptionsStopBeforeAnythingIsWritten)
 	};
 	const Case cases[] = {
 		{ { "--audio", "missing.wav" }, "cannot read audio file missing.wav" },
-		{ { "--audio", "notes.txt" }, "ffmpeg cannot decode notes.txt" },
+		{ { "--audio", "notes.txt" }, "ffprobe cannot read notes.txt" },
 		{ { "--audio", track, "--audio-band", "loud" }, "'loud' must be all, bass, mid or treble" },
 		{ { "--audio", track, "--audio-gain", "0" }, "'0' must be a number above 0 and at most 100" },
 		{ { "--audio", track, "--beat-offset", "90" }, "'90' must be a number of seconds from -60 to 60" },

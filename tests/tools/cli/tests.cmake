@@ -16,6 +16,12 @@ emberlich_test(PresetMapsTest TOOL LIBS audio_fixture)
 emberlich_test(OneTrackReadingTest TOOL LIBS audio_fixture planned_values)
 emberlich_test(TrackInputTest TOOL LIBS audio_fixture emberlich_tool)
 emberlich_test(RenderRangeTest TOOL)
+# --start and --duration: a section's frames and sound, and a clip given no length.
+emberlich_test(RenderSectionTest TOOL LIBS audio_fixture)
+# --count-frames refuses whatever the render refuses.
+emberlich_test(RenderCountFramesTest TOOL LIBS audio_fixture)
+# One exit status rule for every command.
+emberlich_test(ExitStatusTest TOOL LIBS audio_fixture)
 # Every writer on a small tmpfs that fills up (mounted by the test: root only), the view under Xvfb.
 emberlich_test(FullDiskTest TOOL XVFB LIBS audio_fixture)
 # Join's refusals and its stop, through the built tool and the real ffmpeg.
