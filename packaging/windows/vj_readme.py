@@ -63,6 +63,9 @@ def preset_tables(entries, channels, presets_dir):
             continue
         with open(os.path.join(presets_dir, file_name), encoding="utf-8") as f:
             values = json.load(f)
+        # "--audio-map" and "--beat-map" hold what a track drives in the Linux tool; a host
+        # drives the plugin's Audio inputs itself.
+        values = {name: value for name, value in values.items() if not name.startswith("--")}
         unknown = [name for name in values if name not in known]
         if unknown:
             sys.exit(f"vj_readme: preset {file_name} sets parameters the plugin does not have: {unknown}")
