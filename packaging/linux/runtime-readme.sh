@@ -24,8 +24,8 @@ bin/emberlich-farm spreads one render over many job slots or machines with GNU p
 itself. share/applications/emberlich.desktop and share/icons/ give the live view a menu entry
 when copied or linked into ~/.local/share/.
 
-Named looks are in share/emberlich/presets/ (--preset share/emberlich/presets/NAME.json), the
-documentation in share/doc/emberlich/ and the man page in share/man/man1/. Licences:
+Named looks are in share/emberlich/presets/, found by name (--preset toxic-orb). The user
+guide is share/doc/emberlich/docs/guide.md, the man pages are in share/man/man1/. Licences:
 share/doc/emberlich/LICENSE and THIRD_PARTY_NOTICES.md; the tool as built links aubio and is
 therefore distributed under GPL-3.0-or-later.
 
