@@ -65,21 +65,38 @@ struct Case {
 	int frames;
 };
 
-int run(const char* pluginPath)
+// The GL context and the plugin module a bench runs on, at the renderer's fixed 30 fps step;
+// null when either cannot be made, which it says.
+struct BenchPlugin {
+	std::unique_ptr<host::EglContext> context;
+	std::unique_ptr<host::PluginModule> module;
+};
+
+std::optional<BenchPlugin> openBenchPlugin(const char* pluginPath)
 {
 	setenv(ffgl::kFixedStepVariable, "0.0333333", 1);
 	std::string error;
-	auto context = host::EglContext::create({}, &error);
-	if (!context) {
+	BenchPlugin bench;
+	bench.context = host::EglContext::create({}, &error);
+	if (!bench.context) {
 		std::fprintf(stderr, "emberlich_bench: no GL context: %s\n", error.c_str());
-		return 1;
+		return std::nullopt;
 	}
-	auto module = host::PluginModule::open(pluginPath, &error);
-	if (!module) {
+	bench.module = host::PluginModule::open(pluginPath, &error);
+	if (!bench.module) {
 		std::fprintf(stderr, "emberlich_bench: %s\n", error.c_str());
-		return 1;
+		return std::nullopt;
 	}
-	host::PluginHost plug(module->plugMain());
+	return bench;
+}
+
+int run(const char* pluginPath)
+{
+	const std::optional<BenchPlugin> bench = openBenchPlugin(pluginPath);
+	if (!bench)
+		return 1;
+	std::string error;
+	host::PluginHost plug(bench->module->plugMain());
 	const std::optional<FFUInt32> quality = plug.paramNumber("Quality");
 	if (!quality) {
 		std::fprintf(stderr, "emberlich_bench: the plugin has no Quality parameter\n");
@@ -185,15 +202,11 @@ double renderFrameMs(int width, int height, int frames, const std::string& outpu
 // PNG sequence and an .mp4, at 640x360 and 1920x1080.
 int runWriting(const char* pluginPath, int frames)
 {
-	setenv(ffgl::kFixedStepVariable, "0.0333333", 1);
-	std::string error;
-	auto context = host::EglContext::create({}, &error);
-	auto module = context ? host::PluginModule::open(pluginPath, &error) : nullptr;
-	if (!module) {
-		std::fprintf(stderr, "emberlich_bench: %s\n", error.c_str());
+	const std::optional<BenchPlugin> bench = openBenchPlugin(pluginPath);
+	if (!bench)
 		return 1;
-	}
-	host::PluginHost plug(module->plugMain());
+	std::string error;
+	host::PluginHost plug(bench->module->plugMain());
 	char folder[] = "/tmp/emberlich_bench_XXXXXX";
 	if (!mkdtemp(folder)) {
 		std::fprintf(stderr, "emberlich_bench: no temporary folder\n");
@@ -235,15 +248,11 @@ double cpuSeconds()
 // frames taken in turn with the others', so a machine shared with other work skews them alike.
 int runQualityCost(const char* pluginPath, int rounds)
 {
-	setenv(ffgl::kFixedStepVariable, "0.0333333", 1);
-	std::string error;
-	auto context = host::EglContext::create({}, &error);
-	auto module = context ? host::PluginModule::open(pluginPath, &error) : nullptr;
-	if (!module) {
-		std::fprintf(stderr, "emberlich_bench: %s\n", error.c_str());
+	const std::optional<BenchPlugin> bench = openBenchPlugin(pluginPath);
+	if (!bench)
 		return 1;
-	}
-	host::PluginHost plug(module->plugMain());
+	std::string error;
+	host::PluginHost plug(bench->module->plugMain());
 	const std::optional<FFUInt32> qualityParam = plug.paramNumber("Quality");
 	if (!qualityParam) {
 		std::fprintf(stderr, "emberlich_bench: the plugin has no Quality parameter\n");

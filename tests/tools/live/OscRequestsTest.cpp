@@ -2,6 +2,7 @@
 // requests, a preset's name kept inside the preset folders, what one frame obeys, the tap's
 // limits with the taps' times given, and how many complaints are shown.
 
+#include "HeldClock.h"
 #include "PluginParams.h"
 
 #include "tools/live/ComplaintLimit.h"
@@ -207,32 +208,6 @@ TEST(ComplaintLimit, AFewASecondThenACountOfThoseLeftOut)
 	EXPECT_EQ(*told, std::to_string(1000 - tools::live::ComplaintLimit::kPerSecond) + " more OSC problems left out");
 	EXPECT_FALSE(limit.leftOut(7.5).has_value()) << "told once";
 	EXPECT_TRUE(limit.admit(8.0)) << "a later problem is shown again";
-}
-
-// A steady clock the test holds still and moves, counting how often it was read.
-struct HeldClock {
-	std::atomic<double> now{ 0.0 };
-	std::atomic<int> reads{ 0 };
-	tools::SteadyClock reader()
-	{
-		return [this] {
-			++reads;
-			return now.load();
-		};
-	}
-};
-
-// True once `done` holds, false after a generous minute.
-template <typename Condition>
-bool waitFor(Condition done)
-{
-	const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-	while (!done()) {
-		if (std::chrono::steady_clock::now() > limit)
-			return false;
-		std::this_thread::sleep_for(std::chrono::milliseconds(1));
-	}
-	return true;
 }
 
 void sendTap(int port)

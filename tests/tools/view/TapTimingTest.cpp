@@ -2,6 +2,7 @@
 // keys sent through the X server to the view's window, and OSC taps through the whole view in
 // this process, drawing slow frames, on Xvfb.
 
+#include "HeldClock.h"
 #include "RenderToolRun.h"
 #include "XvfbServer.h"
 
@@ -31,31 +32,6 @@
 namespace {
 
 const testing::Environment* const gServer = useXvfbServer();
-
-// A steady clock the test holds still and moves, counting how often it was read.
-struct HeldClock {
-	std::atomic<double> now{ 100.0 };
-	std::atomic<int> reads{ 0 };
-	tools::SteadyClock reader()
-	{
-		return [this] {
-			++reads;
-			return now.load();
-		};
-	}
-};
-
-template <typename Condition>
-bool waitFor(Condition done)
-{
-	const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-	while (!done()) {
-		if (std::chrono::steady_clock::now() > limit)
-			return false;
-		std::this_thread::sleep_for(std::chrono::milliseconds(1));
-	}
-	return true;
-}
 
 // A press and release of `keysym` delivered by the X server to the window, as a keyboard's are.
 void sendKey(GLFWwindow* window, KeySym keysym, unsigned long serverTime)
@@ -105,7 +81,7 @@ void sendClick(GLFWwindow* window, unsigned long serverTime)
 // click is timed when the window reads it, which it does while it waits for the next frame.
 TEST(TapTiming, KeysAndClicksAreTimedWhenMade)
 {
-	HeldClock clock;
+	HeldClock clock(100.0);
 	std::string error;
 	const std::unique_ptr<tools::view::ViewWindow> window =
 		tools::view::ViewWindow::open("taps", { 400, 300 }, false, clock.reader(), &error);
@@ -165,7 +141,7 @@ void sendTap(const std::string& address)
 // together, and the tempo sent is still 120, not what the frames' steps would make of them.
 TEST(TapTiming, OscTapsThroughTheViewKeepTheirTimes)
 {
-	HeldClock clock;
+	HeldClock clock(100.0);
 	std::string error;
 	const std::string folder = scratchFolder("view-tap-timing");
 	tools::view::LiveViewSettings settings;
