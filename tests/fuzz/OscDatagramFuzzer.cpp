@@ -46,6 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 			arrived.push_back(std::move(*request));
 		},
 		[](const std::string& problem) { fuzz::checkMessage("the datagram's complaint", problem); });
+	int tapsArrived = 0;
+	for (const tools::live::OscRequest& request : arrived)
+		tapsArrived += request.kind == tools::live::OscRequest::Kind::Tap ? 1 : 0;
 	const std::vector<tools::live::OscRequest> obeyed = tools::live::requestsToObey(std::move(arrived));
 	int presets = 0;
 	int taps = 0;
@@ -57,8 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 			std::abort();
 		}
 	}
-	if (presets > 1 || taps > 1) {
-		std::fprintf(stderr, "fuzzer: %d presets and %d taps in one frame\n", presets, taps);
+	// Of several presets in one frame only the last loads; every tap counts, each timed when it
+	// came, so the tempo they give does not depend on how they fell into frames.
+	if (presets > 1 || taps != tapsArrived) {
+		std::fprintf(stderr, "fuzzer: %d presets and %d of %d taps in one frame\n", presets, taps, tapsArrived);
 		std::abort();
 	}
 	return 0;
