@@ -60,8 +60,8 @@ run_examples() {
 	while IFS= read -r -d '' block; do
 		count=$((count + 1))
 		(cd "$folder" && check_dir=$folder bash -euo pipefail -c "source '$scratch/prelude.sh'; $block" \
-			</dev/null >"$scratch/out.txt" 2>&1) || {
-			sed 's/^/  | /' "$scratch/out.txt" >&2
+			</dev/null >"$folder.out" 2>&1) || {
+			sed 's/^/  | /' "$folder.out" >&2
 			fail "$name, example $count failed:
 $block"
 		}
@@ -70,14 +70,26 @@ $block"
 	echo "check-examples: $name: $count examples ran"
 }
 
-# The guide's ```sh blocks, each whole.
-awk '/^```sh$/ { inside = 1; block = ""; next }
-	/^```/ && inside { inside = 0; printf "%s%c", block, 0; next }
-	inside { block = block $0 "\n" }' "$guide" | run_examples guide "$scratch/guide"
-
-# The man page's EXAMPLES: each line between .nf and .fi, roff's escapes undone.
-if [ -f "$man_page.gz" ]; then zcat "$man_page.gz"; else cat "$man_page"; fi >"$scratch/emberlich.1"
-awk '/^\.SH / { examples = ($0 ~ /EXAMPLES/) } examples && /^\.nf/ { inside = 1; next }
-	examples && /^\.fi/ { inside = 0; next }
-	inside { gsub(/\\-/, "-"); gsub(/\\e/, "\\"); gsub(/\\\(aq/, "\047"); gsub(/\\&/, ""); printf "%s\n%c", $0, 0 }' \
-	"$scratch/emberlich.1" | run_examples "man page" "$scratch/man"
+# The guide and the man page run side by side, each in its own folder: most of an example's time
+# is starting the tool and ffmpeg, which a second core hides.
+guide_examples() {
+	# The guide's ```sh blocks, each whole.
+	awk '/^```sh$/ { inside = 1; block = ""; next }
+		/^```/ && inside { inside = 0; printf "%s%c", block, 0; next }
+		inside { block = block $0 "\n" }' "$guide" | run_examples guide "$scratch/guide"
+}
+man_examples() {
+	# The man page's EXAMPLES: each line between .nf and .fi, roff's escapes undone.
+	if [ -f "$man_page.gz" ]; then zcat "$man_page.gz"; else cat "$man_page"; fi >"$scratch/emberlich.1"
+	awk '/^\.SH / { examples = ($0 ~ /EXAMPLES/) } examples && /^\.nf/ { inside = 1; next }
+		examples && /^\.fi/ { inside = 0; next }
+		inside { gsub(/\\-/, "-"); gsub(/\\e/, "\\"); gsub(/\\\(aq/, "\047"); gsub(/\\&/, ""); printf "%s\n%c", $0, 0 }' \
+		"$scratch/emberlich.1" | run_examples "man page" "$scratch/man"
+}
+guide_examples &
+guide_run=$!
+man_status=0
+man_examples || man_status=$?
+guide_status=0
+wait "$guide_run" || guide_status=$?
+[ "$guide_status" = 0 ] && [ "$man_status" = 0 ]
