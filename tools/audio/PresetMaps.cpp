@@ -1,20 +1,10 @@
 #include "tools/audio/PresetMaps.h"
 
+#include "tools/params/ParamSettings.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace tools::audio {
-namespace {
-
-// As findParam matches a name: letters in either case.
-bool sameName(const std::string& a, const std::string& b)
-{
-	return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-		return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-	});
-}
-
-}  // namespace
 
 std::optional<std::vector<ParamMapText>> presetMaps(const PresetMapTexts& texts, const std::string& path,
 	std::string* error)
@@ -45,7 +35,7 @@ std::vector<ParamMapText> joinMaps(const std::vector<ParamMapText>& preset, cons
 	std::vector<ParamMapText> maps;
 	for (const ParamMapText& map : preset) {
 		const bool replaced = std::any_of(given.begin(), given.end(),
-			[&map](const ParamMapText& other) { return sameName(other.name, map.name); });
+			[&map](const ParamMapText& other) { return sameTextAnyCase(other.name, map.name); });
 		if (!replaced)
 			maps.push_back(map);
 	}

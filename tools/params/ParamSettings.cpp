@@ -12,13 +12,6 @@
 namespace tools {
 namespace {
 
-bool sameText(const std::string& a, const std::string& b)
-{
-	return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-		return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-	});
-}
-
 std::string trimmed(const std::string& text)
 {
 	const auto isBlank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
@@ -139,7 +132,7 @@ std::optional<ParamSetting> optionValue(const host::ParamDesc& desc, const std::
 	double number = 0.0;
 	const bool isNumber = readNumber(text, &number) == NumberRead::Number;
 	for (const host::ParamLabel& label : desc.labels) {
-		if (sameText(label.text, text) || (isNumber && number == static_cast<double>(label.value)))
+		if (sameTextAnyCase(label.text, text) || (isNumber && number == static_cast<double>(label.value)))
 			return ParamSetting{ desc.name, label.text, { { desc.index, label.value } }, {} };
 	}
 	*error = desc.name + ": no label '" + quotedInput(text) + "'; the labels are " + labelList(desc) + ", or their numbers "
@@ -189,6 +182,13 @@ std::optional<ParamSetting> rampValue(const std::vector<host::ParamDesc>& params
 
 }  // namespace
 
+bool sameTextAnyCase(const std::string& a, const std::string& b)
+{
+	return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+		return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+	});
+}
+
 bool isColourStart(const std::vector<host::ParamDesc>& params, const host::ParamDesc& desc)
 {
 	const std::size_t at = desc.index;
@@ -211,7 +211,7 @@ std::string unknownParamMessage(const std::vector<host::ParamDesc>& params, cons
 const host::ParamDesc* findParam(const std::vector<host::ParamDesc>& params, const std::string& name)
 {
 	for (const host::ParamDesc& desc : params) {
-		if (sameText(desc.name, name))
+		if (sameTextAnyCase(desc.name, name))
 			return &desc;
 	}
 	return nullptr;

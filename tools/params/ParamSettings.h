@@ -28,6 +28,9 @@ struct ParamSetting {
 	bool isRamp() const { return !rampTo.empty(); }
 };
 
+// Two names or labels that are one, letters in either case: how parameters and labels are matched.
+bool sameTextAnyCase(const std::string& a, const std::string& b);
+
 // The parameter called `name`, matched without regard to case; null when there is none.
 const host::ParamDesc* findParam(const std::vector<host::ParamDesc>& params, const std::string& name);
 

@@ -4,6 +4,7 @@
 
 #include "HeldClock.h"
 #include "PluginParams.h"
+#include "SendOscTap.h"
 
 #include "tools/live/ComplaintLimit.h"
 #include "tools/live/OscServer.h"
@@ -13,15 +14,11 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -210,20 +207,6 @@ TEST(ComplaintLimit, AFewASecondThenACountOfThoseLeftOut)
 	EXPECT_TRUE(limit.admit(8.0)) << "a later problem is shown again";
 }
 
-void sendTap(int port)
-{
-	// "/emberlich/tap" and an empty type tag, each padded to four bytes.
-	static const char tap[] = "/emberlich/tap\0\0,\0\0\0";
-	const int sender = socket(AF_INET, SOCK_DGRAM, 0);
-	sockaddr_in address{};
-	address.sin_family = AF_INET;
-	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-	address.sin_port = htons(static_cast<std::uint16_t>(port));
-	EXPECT_EQ(sendto(sender, tap, sizeof tap - 1, 0, reinterpret_cast<sockaddr*>(&address), sizeof address),
-		static_cast<ssize_t>(sizeof tap - 1));
-	close(sender);
-}
-
 // Taps half a second apart, however the slow frames that take them group them: each is timed
 // when the server read it, so the tempo is 120 whether a frame gets one tap, two or all.
 TEST(OscTaps, TimedWhenTheyCameHoweverTheFramesGroupThem)
@@ -253,7 +236,7 @@ TEST(OscTaps, TimedWhenTheyCameHoweverTheFramesGroupThem)
 		for (const int taps : c.tapsPerFrame) {
 			for (int at = 0; at < taps; ++at, ++sent) {
 				clock.now = 100.0 + 0.5 * sent;
-				sendTap(port);
+				sendOscTap(port);
 				ASSERT_TRUE(waitFor([&] { return clock.reads.load() == sent + 1; })) << c.name << ": tap " << sent;
 			}
 			// The frame takes what came long after: a slow frame, on a clock that went on.

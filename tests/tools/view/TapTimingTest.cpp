@@ -4,6 +4,7 @@
 
 #include "HeldClock.h"
 #include "RenderToolRun.h"
+#include "SendOscTap.h"
 #include "XvfbServer.h"
 
 #include "tools/live/OscServer.h"
@@ -20,14 +21,10 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -121,21 +118,6 @@ TEST(TapTiming, KeysAndClicksAreTimedWhenMade)
 	}
 }
 
-void sendTap(const std::string& address)
-{
-	// "/emberlich/tap" and an empty type tag, each padded to four bytes.
-	static const char tap[] = "/emberlich/tap\0\0,\0\0\0";
-	const int port = std::stoi(address.substr(address.rfind(':') + 1));
-	const int sender = socket(AF_INET, SOCK_DGRAM, 0);
-	sockaddr_in to{};
-	to.sin_family = AF_INET;
-	to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-	to.sin_port = htons(static_cast<std::uint16_t>(port));
-	EXPECT_EQ(sendto(sender, tap, sizeof tap - 1, 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
-		static_cast<ssize_t>(sizeof tap - 1));
-	close(sender);
-}
-
 // The whole view in this process at 5 frames a second (each frame at least 200 ms, the plugin
 // stepping 0.2 s): OSC taps half a second apart on the held clock reach the frames late and
 // together, and the tempo sent is still 120, not what the frames' steps would make of them.
@@ -159,10 +141,11 @@ TEST(TapTiming, OscTapsThroughTheViewKeepTheirTimes)
 	tools::view::LiveInputs inputs;
 	inputs.osc = tools::live::OscServer::open("127.0.0.1", 0, &error, settings.clock);
 	ASSERT_TRUE(inputs.osc) << error;
+	const int port = std::stoi(inputs.osc->address().substr(inputs.osc->address().rfind(':') + 1));
 	for (int tap = 0; tap < 4; ++tap) {
 		clock.now = 100.0 + 0.5 * tap;
 		const int readsBefore = clock.reads;
-		sendTap(inputs.osc->address());
+		sendOscTap(port);
 		ASSERT_TRUE(waitFor([&] { return clock.reads > readsBefore; })) << "tap " << tap;
 	}
 	clock.now = 103.0;
