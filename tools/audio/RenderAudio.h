@@ -50,8 +50,6 @@ public:
 	// plays): resolved the same way, the level taken back from a map that no longer holds it.
 	// On an error naming the map that does not fit, the maps in place stay.
 	bool replaceMaps(const std::vector<host::ParamDesc>& params, std::vector<ParamMapText> maps, std::string* error);
-	// The maps in place, as given.
-	const std::vector<ParamMapText>& mapTexts() const { return mapTexts_; }
 	// levelInto, then every map's value for the frame at `seconds`.
 	void driveInto(double seconds, std::vector<float>* values) const;
 
